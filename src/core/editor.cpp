@@ -1,0 +1,9 @@
+#include "core/editor.h"
+
+namespace koz {
+
+Editor::Editor(platform::Platform& p, InstallationBlock& b, TerminalTable& t,
+               const std::array<uint8_t, 768>& font)
+    : platform(p), block(b), terminal(t), thin_font(font) {}
+
+}  // namespace koz

@@ -1,0 +1,109 @@
+// The one body of editor state. Commands are plain functions over an Editor; nothing else
+// holds editor state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "buffer/file_state.h"
+#include "config/installation_block.h"
+#include "core/errors.h"
+#include "platform/platform.h"
+
+namespace koz {
+
+struct Editor;
+using Handler = void (*)(Editor&, uint8_t key);
+
+struct CommandEntry {
+    uint8_t key;
+    Handler handler;
+};
+
+// Key input: the type-ahead queue and the wait state.
+struct KeyInput {
+    static constexpr int queue_size = 30;
+    std::array<uint8_t, queue_size> queue{};
+    uint8_t count = 0;
+    bool queue_full = false;
+    uint8_t key_wait_kind = 0xFF;  // 0 while the main loop waits for its key
+    bool macro_playing = false;
+};
+
+// The screen driver's run-time variables.
+struct ScreenState {
+    uint16_t video_segment = 0xB000;
+    uint8_t ega_present = 0;
+    uint8_t screen_rows = 25;
+    uint8_t window_lines = 25;
+    uint8_t window_rows = 24;
+    uint16_t output_offset = 0;
+    uint16_t cursor_cell = 0;
+    uint8_t terminal_row = 0;
+    uint8_t current_attribute = 0x07;
+    uint8_t saved_attribute = 0x07;
+    uint8_t columns_left = 0;
+    uint8_t output_suppressed = 0;
+    uint8_t suppress_save_a = 0;
+    uint8_t suppress_save_b = 0;
+    uint8_t window_split = 0;
+    uint8_t files_split = 0;
+    uint8_t lower_window_active = 0;
+    uint16_t saved_dos_cursor = 0;  // row in the high byte, column in the low byte
+};
+
+// The text window's redraw bookkeeping.
+struct DisplayState {
+    uint8_t redraw_level = 0;
+    uint8_t pending_line_redraw = 0;
+    uint8_t pending_window_redraw = 0;
+    uint8_t idle_done = 0;
+    uint8_t draw_scope = 0;
+    uint8_t last_drawn_char = 0;
+    uint16_t page_shown = 1;
+    uint16_t line_shown = 1;
+};
+
+struct Editor {
+    Editor(platform::Platform& platform, InstallationBlock& block, TerminalTable& terminal,
+           const std::array<uint8_t, 768>& thin_font);
+
+    platform::Platform& platform;
+    InstallationBlock& block;  // live: several of its bytes are editor state while it runs
+    TerminalTable& terminal;
+    const std::array<uint8_t, 768>& thin_font;
+
+    uint8_t error_code = 0;
+    uint8_t break_state = 0;
+    uint16_t screen_save_seg = 0;
+    uint16_t xfer_seg = 0;
+    uint16_t xfer_paras = 0;
+    uint32_t xfer_size = 0;
+    bool second_file_pending = false;
+    bool two_files = false;
+    bool backup_pending = false;
+    std::array<char, 66> input_line{};  // typed answers and the command tail, NUL-terminated
+
+    FileState file;        // the current file
+    FileState other_file;  // the second file, when one is open
+
+    // Run-time copies of configuration.
+    uint8_t cur_page_length = 56;
+    uint8_t block_marker = 0;
+    uint8_t printer_lf_code = 0x0A;
+    char command_drive_letter = 'C';
+
+    // The main table's Del and ^H entries are chosen at start-up.
+    Handler del_handler = nullptr;
+    Handler bs_handler = nullptr;
+
+    KeyInput keys;
+    ScreenState screen;
+    DisplayState display;
+
+    bool ibm() const { return block.ibm_compatible != 0; }
+    uint8_t* xfer() { return platform.memory().segment_ptr(xfer_seg); }
+    void set_error(uint8_t code) { error_code = code; }
+};
+
+}  // namespace koz

@@ -1,0 +1,126 @@
+#include "core/key_input.h"
+
+#include "screen/screen.h"
+
+namespace koz {
+
+namespace {
+
+constexpr uint8_t scan_grey_minus = 0x4A;
+constexpr uint8_t scan_grey_plus = 0x4E;
+constexpr uint8_t num_lock = 0x20;
+
+uint8_t upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 0x20) : k; }
+
+// Keys from a playing macro come first; the macros themselves arrive later, so for now a
+// "playing" macro simply ends.
+std::optional<uint8_t> next_macro_key(Editor& e) {
+    e.keys.macro_playing = false;
+    return std::nullopt;
+}
+
+uint8_t wait_for_key(Editor& e, uint8_t kind) {
+    e.keys.key_wait_kind = kind;
+    if (e.keys.macro_playing) {
+        if (auto k = next_macro_key(e)) return *k;
+    }
+    // Spin for the put-off count as the display expects, then sleep in the platform until
+    // something happens: waiting for a key must not burn CPU.
+    uint16_t counter = e.ibm() ? 1 : static_cast<uint16_t>(e.block.hscroll_delay * 16);
+    bool counted_out = false;
+    for (;;) {
+        --counter;
+        if (poll_keyboard(e)) return get_key_nowait(e);
+        if (counter == 0) counted_out = true;
+        if (!counted_out) continue;
+        if (kind == 0 && e.platform.take_resize()) {
+            adopt_screen_size(e);
+            continue;
+        }
+        if (kind == 0 && !e.display.idle_done) {
+            idle_redraw(e);
+            continue;
+        }
+        e.platform.wait_for_event();
+    }
+}
+
+}  // namespace
+
+std::optional<uint8_t> read_keyboard_nowait(Editor& e) {
+    if (e.keys.queue_full) return std::nullopt;
+    platform::Platform& p = e.platform;
+    if (!e.ibm()) {
+        auto c = p.console_input_nowait();
+        if (!c) return std::nullopt;
+        if (*c != 0) return *c;
+        return static_cast<uint8_t>(p.console_input() | 0x80);
+    }
+    if (!p.bios_key_waiting()) return std::nullopt;
+    platform::BiosKey k = p.bios_read_key();
+    if (k.ch == 0) return static_cast<uint8_t>(k.scan | 0x80);
+    if (k.scan == scan_grey_minus || k.scan == scan_grey_plus) {
+        if (p.bios_shift_state() & num_lock) return k.ch;
+        return static_cast<uint8_t>(k.scan | 0x80);
+    }
+    return k.ch;
+}
+
+bool poll_keyboard(Editor& e) {
+    KeyInput& q = e.keys;
+    if (auto k = read_keyboard_nowait(e)) {
+        q.queue[q.count++] = *k;
+        if (q.count == KeyInput::queue_size) q.queue_full = true;
+    }
+    if (q.count == 0) q.queue_full = false;
+    return q.count != 0;
+}
+
+uint8_t get_key_nowait(Editor& e) {
+    KeyInput& q = e.keys;
+    if (!poll_keyboard(e)) return 0;
+    uint8_t k = q.queue[0];
+    for (int i = 1; i < q.count; ++i) q.queue[i - 1] = q.queue[i];
+    --q.count;
+    return k;
+}
+
+uint8_t get_key(Editor& e) { return wait_for_key(e, 0xFF); }
+uint8_t get_main_key(Editor& e) { return wait_for_key(e, 0); }
+
+uint8_t wait_esc_or_space(Editor& e) {
+    for (;;) {
+        uint8_t k = get_key(e);
+        if (k == key::esc || k == ' ') return k;
+    }
+}
+
+bool ask_yes_no(Editor& e) {
+    for (;;) {
+        uint8_t k = upper(get_key(e));
+        if (k == 'Y') return true;
+        if (k == 'N' || k == key::esc || k == ' ') return false;
+    }
+}
+
+void suppress_push_a(Editor& e) {
+    e.screen.suppress_save_a = e.screen.output_suppressed;
+    e.screen.output_suppressed = 0xFF;
+}
+void suppress_pop_a(Editor& e) {
+    if (!e.screen.suppress_save_a) e.screen.output_suppressed = 0;
+}
+void unsuppress_push_b(Editor& e) {
+    e.screen.suppress_save_b = e.screen.output_suppressed;
+    e.screen.output_suppressed = 0;
+}
+void unsuppress_pop_b(Editor& e) {
+    if (e.screen.suppress_save_b) e.screen.output_suppressed = 0xFF;
+}
+
+void clear_key_queue(Editor& e) {
+    e.keys.count = 0;
+    e.keys.queue_full = false;
+}
+
+}  // namespace koz

@@ -1,0 +1,285 @@
+#include "core/startup.h"
+
+#include <cstring>
+
+#include "buffer/file_io.h"
+#include "buffer/text_buffer.h"
+#include "config/definition_list.h"
+#include "core/command_tables.h"
+#include "core/commands.h"
+#include "core/key_input.h"
+#include "core/messages.h"
+#include "platform/dos_fs.h"
+#include "screen/screen.h"
+
+namespace koz {
+
+namespace {
+
+constexpr uint16_t program_paras = 0x7EE;
+constexpr uint16_t screen_save_paras = 0x2D6;
+constexpr uint16_t text_buffer_paras = 0x1000;
+constexpr uint16_t xfer_paras_wanted = 0xFFF;
+
+uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
+
+bool has_name(const FileState& f) { return f.file_name[2] != 0; }
+
+// Copies the command tail into input_line and moves the text after the first comma into the
+// second file's name.
+void split_command_tail(Editor& e, std::string_view tail) {
+    e.input_line.fill(0);
+    for (size_t i = 0; i < 64 && i < tail.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(tail[i]);
+        if (c == 0x0D || (i == 0 && c == 0)) break;
+        e.input_line[i] = static_cast<char>(upper(c));
+    }
+    e.other_file.file_name.fill(0);
+    char* comma = std::strchr(e.input_line.data(), ',');
+    if (!comma) return;
+    *comma = 0;
+    char* rest = comma + 1;
+    size_t n = std::strlen(rest);
+    std::memcpy(e.other_file.file_name.data(), rest, std::min(n, e.other_file.file_name.size() - 1));
+    std::memset(rest, 0, n);
+    e.second_file_pending = true;
+}
+
+void apply_file_start_settings(Editor& e) {
+    FileState& f = e.file;
+    f.insert_mode = e.block.default_insert;
+    f.saved_left_margin = f.saved_right_margin = 1;
+    if (f.file_mode == 'N') {
+        f.cur_left_margin = f.cur_right_margin = 1;
+        f.variable_tabs_on = 0;
+        f.hcr_display = 0;
+    } else {
+        f.variable_tabs_on = 0xFF;
+        f.hcr_display = e.block.default_hcr_display ? 0xFF : 0x00;
+        if (f.cur_right_margin == 1) {
+            f.cur_left_margin = e.block.left_margin;
+            f.cur_right_margin = e.block.right_margin;
+        }
+    }
+}
+
+void empty_text(Editor& e) {
+    buffer_reset(e.file);
+    e.display.page_shown = 1;
+    e.display.line_shown = 1;
+    apply_file_start_settings(e);
+    draw_header(e);
+    e.error_code = err_none;
+}
+
+}  // namespace
+
+bool start_up(Editor& e, std::string_view command_tail) {
+    platform::Platform& p = e.platform;
+    platform::MemoryArena& mem = p.memory();
+    if (p.dos_major_version() == 0) return false;
+    // Critical errors need no handler here: every failing call simply returns its error.
+    mem.resize(mem.program_segment(), program_paras);
+    split_command_tail(e, command_tail);
+
+    if (e.block.not_installed) {
+        p.console_write("\r\nThis copy of KOZ has not been installed.\r\n"
+                        "Are you using a 100% IBM PC compatible computer?  (Y/N)\r\n");
+        uint8_t answer = upper(p.console_input());
+        if (answer == 'N')
+            e.block.ibm_compatible = 0x00;
+        else if (answer != 'Y')
+            return false;
+    }
+
+    if (e.ibm()) {
+        auto a = mem.allocate(screen_save_paras);
+        if (a.error != platform::DosError::none) return false;
+        e.screen_save_seg = a.segment;
+    }
+    auto text = mem.allocate(text_buffer_paras);
+    if (text.error != platform::DosError::none) return false;
+    e.file.text_seg = text.segment;
+    e.file.text_paras = text_buffer_paras;
+    e.file.text = mem.segment_ptr(text.segment);
+    auto xfer = mem.allocate(xfer_paras_wanted);
+    if (xfer.error != platform::DosError::none && xfer.largest > 0) xfer = mem.allocate(xfer.largest);
+    if (xfer.error == platform::DosError::none) {
+        e.xfer_seg = xfer.segment;
+        e.xfer_paras = static_cast<uint16_t>(mem.block_bytes(xfer.segment) / 16);
+    }
+    e.xfer_size = std::min<uint32_t>(uint32_t{e.xfer_paras} * 16, 0xFF00);
+
+    e.file.file_name[0] = static_cast<char>('A' + p.files().current_drive());
+    e.file.file_name[1] = ':';
+
+    e.break_state = p.ctrl_break() ? 0xFF : 0x00;
+    p.set_ctrl_break(false);
+
+    if (e.ibm()) video_init(e);
+    e.command_drive_letter = e.block.command_drive == '@' ? e.file.file_name[0]
+                                                          : static_cast<char>(e.block.command_drive);
+    e.screen.screen_rows = e.block.screen_lines;
+    compute_window_geometry(e);
+    e.cur_page_length = e.block.page_length;
+    e.file.cur_left_margin = e.block.left_margin;
+    e.file.cur_right_margin = e.block.right_margin;
+    e.block_marker = e.block.block_marker_code;
+    e.printer_lf_code = e.block.lf_after_cr ? 0x0A : 0xFF;
+    bind_start_up_keys(e);
+    clear_key_queue(e);
+
+    if (!parse_file_name(e, e.input_line.data())) e.file.file_name[2] = 0;
+    recompute_free(e.block, KeyArea::macro_keys);
+    recompute_free(e.block, KeyArea::function_keys);
+
+    if (e.ibm()) save_dos_screen(e);
+    use_normal(e);
+    clear_screen(e);
+    if (!e.block.fast_scroll) {
+        e.terminal.insert_line.length = 0;
+        e.terminal.delete_line.length = 0;
+    }
+    return true;
+}
+
+void start_file(Editor& e) {
+    for (;;) {
+        empty_text(e);
+        if (!has_name(e.file)) break;
+        uint8_t err = read_file_at_cursor(e);
+        if (err != err_out_of_memory) break;
+        // Too large for the buffer: say so and give an empty untitled text instead.
+        e.error_code = err;
+        show_error(e);
+        e.file.file_name[2] = 0;
+    }
+    e.error_code = err_none;
+    e.backup_pending = e.file.file_complete && e.block.make_backups;
+    e.file.modified = 0;
+    // The second file named on the command line opens with the dual-file commands; until
+    // then its name stays pending.
+}
+
+void main_loop_pass(Editor& e) {
+    fit_window(e);
+    update_display(e);
+    clear_prefix_field(e);
+    ruler_mark_cursor(e);
+    show_cursor(e);
+    uint8_t k = get_main_key(e);
+    ruler_unmark_cursor(e);
+    e.error_code = err_none;
+    request_redraw(e, 0);
+    k = translate_main(k);
+    if (k < 0x20 && k != key::enter && k != key::tab && k != key::bs) {
+        char echo[5] = {' ', '^', static_cast<char>(k + 0x40), ' ', 0};
+        echo_prefix(e, echo);
+    }
+    dispatch(e, main_table(e), k);
+    if (e.error_code != err_none) show_error(e);
+}
+
+void main_loop(Editor& e) {
+    for (;;) {
+        try {
+            for (;;) main_loop_pass(e);
+        } catch (const MainLoopReenter&) {
+            draw_header(e);
+            redraw_top_row(e);
+        }
+    }
+}
+
+void main_loop_reenter() { throw MainLoopReenter{}; }
+
+void run_editor(Editor& e, std::string_view command_tail) {
+    try {
+        if (!start_up(e, command_tail)) return;
+        start_file(e);
+        main_loop(e);
+    } catch (const ProgramExit&) {
+    }
+}
+
+void exit_program(Editor& e) {
+    e.platform.set_ctrl_break(e.break_state != 0);
+    if (e.ibm())
+        restore_dos_screen(e);
+    else
+        send_terminal_entry(e, 2);
+    throw ProgramExit{};
+}
+
+void close_file(Editor& e) {
+    if (!e.two_files) exit_program(e);
+    e.screen.window_split = 0;
+    e.screen.files_split = 0;
+    e.platform.memory().free(e.file.text_seg);
+    e.file.file_name[2] = 0;
+    std::swap(e.file, e.other_file);
+    e.two_files = false;
+    compute_window_geometry(e);
+    draw_header(e);
+    redraw_all(e);
+}
+
+void cmd_quit_file(Editor& e, uint8_t) {
+    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
+        redraw_top_row(e);
+        return;
+    }
+    close_file(e);
+}
+
+void cmd_save_and_quit(Editor& e, uint8_t key) {
+    cmd_save_file(e, key);
+    if (e.error_code == err_none) close_file(e);
+}
+
+void cmd_save_and_new(Editor& e, uint8_t key) {
+    cmd_save_file(e, key);
+    if (e.error_code != err_none) return;
+    // "New file: " arrives with the prompts; until then a fresh untitled text.
+    e.file.file_name[2] = 0;
+    start_file(e);
+    main_loop_reenter();
+}
+
+void cmd_abandon_and_new(Editor& e, uint8_t) {
+    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
+        redraw_top_row(e);
+        return;
+    }
+    e.file.file_name[2] = 0;
+    start_file(e);
+    main_loop_reenter();
+}
+
+void cmd_quit_both(Editor& e, uint8_t key) {
+    cmd_quit_file(e, key);
+    cmd_quit_file(e, key);
+}
+
+void cmd_save_and_exit_both(Editor& e, uint8_t key) {
+    cmd_save_and_quit(e, key);
+    cmd_save_and_quit(e, key);
+}
+
+void cmd_save_file(Editor& e, uint8_t) {
+    // Saving arrives with the file commands. Until then it must fail loudly: a save that
+    // reported success would let ^KX close the file and lose the text.
+    e.set_error(err_io);
+}
+
+void cmd_type_char(Editor& e, uint8_t key) {
+    // The full typing command (overwrite, margins, wrap) arrives with the editing commands;
+    // this keeps the text changing meanwhile.
+    if (!insert_char(e.file, key)) {
+        e.set_error(err_out_of_memory);
+        return;
+    }
+    request_redraw(e, 2);
+}
+
+}  // namespace koz

@@ -1,0 +1,23 @@
+// The editor's outermost control: start-up, the main loop, starting a file and leaving.
+#pragma once
+
+#include <string_view>
+
+#include "core/editor.h"
+
+namespace koz {
+
+// Start-up from the DOS command tail (the bytes DOS keeps after the program name, ending at
+// CR), then the main loop until the program ends. Returns normally when the program ends.
+void run_editor(Editor& e, std::string_view command_tail);
+
+// The parts, for tests that drive them one at a time.
+bool start_up(Editor& e, std::string_view command_tail);  // false: the program ends at once
+void start_file(Editor& e);
+void main_loop(Editor& e);
+void main_loop_pass(Editor& e);
+[[noreturn]] void main_loop_reenter();
+[[noreturn]] void exit_program(Editor& e);
+void close_file(Editor& e);
+
+}  // namespace koz

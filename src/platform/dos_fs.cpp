@@ -1,0 +1,633 @@
+#include "platform/dos_fs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+namespace koz::platform {
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string upper_case(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = to_upper(c);
+    return out;
+}
+
+std::string lower_case(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = to_lower(c);
+    return out;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return to_upper(x) == to_upper(y); });
+}
+
+// Characters of a name part; the dot is the part separator and handled by the callers.
+bool is_name_char(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7F) return false;
+    return std::string_view("*?<|>,;'\"+=\\/:.").find(c) == std::string_view::npos;
+}
+
+// A directory entry's name as DOS stores it: name padded to 8, extension padded to 3.
+using Fcb = std::array<char, 11>;
+
+Fcb fcb_form(std::string_view dos_name) {
+    Fcb out;
+    out.fill(' ');
+    // "." and ".." are stored as they are, not as a name and an extension.
+    const size_t dot = dos_name.front() == '.' ? std::string_view::npos : dos_name.find('.');
+    const std::string_view base = dos_name.substr(0, dot);
+    std::copy_n(base.begin(), std::min<size_t>(base.size(), 8), out.begin());
+    if (dot != std::string_view::npos) {
+        const std::string_view ext = dos_name.substr(dot + 1);
+        std::copy_n(ext.begin(), std::min<size_t>(ext.size(), 3), out.begin() + 8);
+    }
+    return out;
+}
+
+// A search pattern in the same form, '?' for any character. As in DOS, '*' fills the rest
+// of its part with '?' and characters beyond a part's length are ignored.
+std::optional<Fcb> parse_pattern(std::string_view pattern) {
+    Fcb out;
+    out.fill(' ');
+    size_t pos = 0;
+    size_t limit = 8;
+    bool in_ext = false;
+    for (char c : pattern) {
+        if (c == '.') {
+            if (in_ext) return std::nullopt;
+            in_ext = true;
+            pos = 8;
+            limit = 11;
+            continue;
+        }
+        if (c != '*' && c != '?' && !is_name_char(c)) return std::nullopt;
+        if (c == '*') {
+            while (pos < limit) out[pos++] = '?';
+        } else if (pos < limit) {
+            out[pos++] = to_upper(c);
+        }
+    }
+    return out;
+}
+
+// '?' also matches the blanks past a part's end, so "A?.TXT" finds A.TXT.
+bool matches(const Fcb& pattern, const Fcb& name) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    }
+    return true;
+}
+
+DosError error_from_errno(int e, DosError fallback) {
+    switch (e) {
+    case ENOENT: return DosError::file_not_found;
+    case ENOTDIR: return DosError::path_not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY: return DosError::access_denied;
+    case EMFILE:
+    case ENFILE: return DosError::too_many_open_files;
+    default: return fallback;
+    }
+}
+
+}  // namespace
+
+DosFileSystem::DosFileSystem(stdfs::path root, stdfs::path cwd_host) {
+    std::error_code ec;
+    root_ = stdfs::weakly_canonical(root, ec);
+    if (ec) root_ = root.lexically_normal();
+    root_is_host_root_ = root_ == root_.root_path();
+
+    const stdfs::path cwd = stdfs::weakly_canonical(cwd_host, ec);
+    if (ec) return;
+    const stdfs::path rel = cwd.lexically_relative(root_);
+    if (rel.empty() || *rel.begin() == "..") return;
+    stdfs::path dir = root_;
+    for (const auto& part : rel) {
+        std::string name = part.string();
+        if (name.empty() || name == ".") continue;
+        // Stop where the DOS form would name something else, so that relative names typed
+        // in the editor never land in another directory.
+        if (!is_valid_dos_name(name) || find_entry(dir, upper_case(name)) != name) break;
+        dir /= name;
+        cwd_.push_back(std::move(name));
+    }
+}
+
+DosFileSystem::~DosFileSystem() {
+    for (OpenFile& file : slots_) {
+        if (file.fd < 0) continue;
+        ::close(file.fd);
+        if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
+    }
+}
+
+bool DosFileSystem::is_valid_dos_name(std::string_view name) {
+    size_t base = 0;
+    size_t ext = 0;
+    bool dot = false;
+    for (char c : name) {
+        if (c == '.') {
+            if (dot) return false;
+            dot = true;
+        } else if (!is_name_char(c)) {
+            return false;
+        } else {
+            ++(dot ? ext : base);
+        }
+    }
+    return base >= 1 && base <= 8 && (dot ? ext >= 1 && ext <= 3 : true);
+}
+
+stdfs::path DosFileSystem::host_path(const std::vector<std::string>& components) const {
+    stdfs::path out = root_;
+    for (const std::string& c : components) out /= c;
+    return out;
+}
+
+bool DosFileSystem::leaves_root(const stdfs::path& link) const {
+    if (root_is_host_root_) return false;
+    std::error_code ec;
+    const stdfs::path target = stdfs::weakly_canonical(link, ec);
+    if (ec) return true;
+    const auto [r, t] = std::mismatch(root_.begin(), root_.end(), target.begin(), target.end());
+    static_cast<void>(t);
+    return r != root_.end();
+}
+
+std::optional<std::string> DosFileSystem::find_entry(const stdfs::path& dir,
+                                                     std::string_view dos_name) const {
+    std::error_code ec;
+    const stdfs::path exact = dir / dos_name;
+    const auto st = stdfs::symlink_status(exact, ec);
+    if (!ec && stdfs::exists(st) && !(stdfs::is_symlink(st) && leaves_root(exact))) {
+        return std::string(dos_name);
+    }
+    std::optional<std::string> best;
+    stdfs::directory_iterator it(dir, ec);
+    for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        // dos_name is plain ASCII, so a case-insensitive match is a valid DOS name too.
+        if (!same_ignoring_case(name, dos_name) || (best && name >= *best)) continue;
+        std::error_code link_ec;
+        if (it->is_symlink(link_ec) && leaves_root(it->path())) continue;
+        best = std::move(name);
+    }
+    return best;
+}
+
+DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
+                                                          bool last_may_be_missing) const {
+    using Result = DosResult<Resolved>;
+    if (path.size() >= 2 && path[1] == ':') {
+        if (to_upper(path[0]) != 'C') return Result::fail(DosError::invalid_drive);
+        path.remove_prefix(2);
+    }
+    Resolved out;
+    out.exists = true;
+    if (!path.empty() && path.front() == '\\') {
+        path.remove_prefix(1);
+    } else {
+        out.components = cwd_;
+    }
+    if (path.empty()) return Result{std::move(out)};
+
+    stdfs::path dir = host_path(out.components);
+    size_t start = 0;
+    for (;;) {
+        const size_t sep = path.find('\\', start);
+        const bool last = sep == std::string_view::npos;
+        const std::string_view part = path.substr(start, last ? sep : sep - start);
+        if (part == "..") {
+            if (out.components.empty()) return Result::fail(DosError::path_not_found);
+            out.components.pop_back();
+            dir = host_path(out.components);
+        } else if (part != ".") {
+            if (!is_valid_dos_name(part)) return Result::fail(DosError::path_not_found);
+            std::optional<std::string> found = find_entry(dir, part);
+            if (!found) {
+                if (last && last_may_be_missing) {
+                    out.components.push_back(lower_case(part));
+                    out.exists = false;
+                    return Result{std::move(out)};
+                }
+                return Result::fail(last ? DosError::file_not_found : DosError::path_not_found);
+            }
+            dir /= *found;
+            std::error_code ec;
+            if (!last && !stdfs::is_directory(dir, ec)) {
+                return Result::fail(DosError::path_not_found);
+            }
+            out.components.push_back(std::move(*found));
+        }
+        if (last) break;
+        start = sep + 1;
+    }
+    return Result{std::move(out)};
+}
+
+DosResult<stdfs::path> DosFileSystem::to_host(std::string_view dos_path,
+                                              bool last_may_be_missing) const {
+    DosResult<Resolved> r = resolve(dos_path, last_may_be_missing);
+    if (!r.ok()) return DosResult<stdfs::path>::fail(r.error);
+    return {host_path(r.value.components)};
+}
+
+std::optional<std::string> DosFileSystem::to_dos(const stdfs::path& host) const {
+    if (!host.is_absolute()) return std::nullopt;
+    const stdfs::path rel = host.lexically_normal().lexically_relative(root_);
+    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    std::string out = "C:\\";
+    stdfs::path dir = root_;
+    bool checking = true;  // the components so far exist, so the next one can be looked up
+    bool first = true;
+    for (const auto& part : rel) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".") continue;
+        if (!is_valid_dos_name(name)) return std::nullopt;
+        const std::string dos = upper_case(name);
+        if (checking) {
+            const std::optional<std::string> found = find_entry(dir, dos);
+            if (found && *found != name) return std::nullopt;
+            if (found) {
+                dir /= name;
+            } else {
+                checking = false;
+            }
+        }
+        if (!first) out += '\\';
+        out += dos;
+        first = false;
+    }
+    return out;
+}
+
+DosResult<std::string> DosFileSystem::current_directory(uint8_t drive) const {
+    if (drive != 0 && drive != 3) return DosResult<std::string>::fail(DosError::invalid_drive);
+    std::string out;
+    for (const std::string& c : cwd_) {
+        if (!out.empty()) out += '\\';
+        out += upper_case(c);
+    }
+    return {out};
+}
+
+DosError DosFileSystem::change_directory(std::string_view dos_path) {
+    DosResult<Resolved> r = resolve(dos_path, false);
+    if (!r.ok()) return r.error == DosError::file_not_found ? DosError::path_not_found : r.error;
+    std::error_code ec;
+    if (!stdfs::is_directory(host_path(r.value.components), ec)) return DosError::path_not_found;
+    cwd_ = std::move(r.value.components);
+    return DosError::none;
+}
+
+stdfs::path DosFileSystem::current_host_directory() const { return host_path(cwd_); }
+
+DosFileSystem::OpenFile* DosFileSystem::slot(uint16_t handle) {
+    if (handle < first_handle || handle >= handle_limit) return nullptr;
+    OpenFile& file = slots_[handle - first_handle];
+    return file.fd < 0 ? nullptr : &file;
+}
+
+DosResult<uint16_t> DosFileSystem::take_slot(OpenFile file) {
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].fd >= 0) continue;
+        slots_[i] = std::move(file);
+        return {static_cast<uint16_t>(first_handle + i)};
+    }
+    ::close(file.fd);
+    if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
+    return DosResult<uint16_t>::fail(DosError::too_many_open_files);
+}
+
+DosResult<uint16_t> DosFileSystem::open(std::string_view dos_path, Access access) {
+    using Result = DosResult<uint16_t>;
+    int flags = 0;
+    switch (access) {
+    case Access::read: flags = O_RDONLY; break;
+    case Access::write: flags = O_WRONLY; break;
+    case Access::read_write: flags = O_RDWR; break;
+    default: return Result::fail(DosError::invalid_function);
+    }
+    const DosResult<Resolved> r = resolve(dos_path, false);
+    if (!r.ok()) return Result::fail(r.error);
+    const stdfs::path host = host_path(r.value.components);
+    std::error_code ec;
+    if (stdfs::is_directory(host, ec)) return Result::fail(DosError::access_denied);
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return Result::fail(error_from_errno(errno, DosError::access_denied));
+    OpenFile file;
+    file.fd = fd;
+    file.access = access;
+    return take_slot(std::move(file));
+}
+
+DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
+    using Result = DosResult<uint16_t>;
+    const DosResult<Resolved> r = resolve(dos_path, true);
+    if (!r.ok()) return Result::fail(r.error);
+    stdfs::path target = host_path(r.value.components);
+
+    struct stat st {};
+    bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Replace the file the link names and keep the link, as writing through it would.
+        std::error_code ec;
+        stdfs::path linked = stdfs::weakly_canonical(target, ec);
+        if (ec || leaves_root(target)) return Result::fail(DosError::access_denied);
+        target = std::move(linked);
+        exists = ::stat(target.c_str(), &st) == 0;
+    }
+    if (exists && S_ISDIR(st.st_mode)) return Result::fail(DosError::access_denied);
+
+    OpenFile file;
+    file.access = Access::read_write;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe has no contents to keep safe.
+        file.access = Access::write;
+        file.fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (file.fd < 0) return Result::fail(error_from_errno(errno, DosError::access_denied));
+        return take_slot(std::move(file));
+    }
+
+    const stdfs::path dir = target.parent_path();
+    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
+        // Starts with a dot and holds two: never a DOS name, so never listed or named.
+        stdfs::path temp = dir / (".koz-" + std::to_string(::getpid()) + "-" +
+                                  std::to_string(temp_counter_++) + ".tmp");
+        // Mode 0666 so that the umask gives a new file its usual permissions.
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0666);
+        if (fd >= 0) {
+            file.fd = fd;
+            file.temp_path = std::move(temp);
+        } else if (errno != EEXIST) {
+            return Result::fail(error_from_errno(errno, DosError::access_denied));
+        }
+    }
+    if (file.fd < 0) return Result::fail(DosError::access_denied);
+    if (exists && ::fchmod(file.fd, st.st_mode & 07777) != 0) {
+        ::close(file.fd);
+        ::unlink(file.temp_path.c_str());
+        return Result::fail(DosError::access_denied);
+    }
+    file.target_path = std::move(target);
+    return take_slot(std::move(file));
+}
+
+DosError DosFileSystem::close_slot(OpenFile& file) {
+    if (file.temp_path.empty()) {
+        const bool closed = ::close(file.fd) == 0;
+        return closed || file.access == Access::read ? DosError::none : DosError::write_fault;
+    }
+    bool ok = !file.failed;
+    // The bytes must be on disk before the target's name points at them.
+    if (ok && ::fsync(file.fd) != 0) ok = false;
+    if (::close(file.fd) != 0) ok = false;
+    if (ok && ::rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(file.temp_path.c_str());
+        return DosError::write_fault;
+    }
+    return DosError::none;
+}
+
+DosError DosFileSystem::close(uint16_t handle) {
+    OpenFile* file = slot(handle);
+    if (!file) return DosError::invalid_handle;
+    const DosError e = close_slot(*file);
+    *file = OpenFile{};
+    return e;
+}
+
+void DosFileSystem::abandon(uint16_t handle) {
+    OpenFile* file = slot(handle);
+    if (!file) return;
+    ::close(file->fd);
+    if (!file->temp_path.empty()) ::unlink(file->temp_path.c_str());
+    *file = OpenFile{};
+}
+
+DosResult<uint16_t> DosFileSystem::read(uint16_t handle, uint8_t* buf, uint16_t count) {
+    using Result = DosResult<uint16_t>;
+    OpenFile* file = slot(handle);
+    if (!file) return Result::fail(DosError::invalid_handle);
+    if (file->access == Access::write) return Result::fail(DosError::access_denied);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(file->fd, buf + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (done == 0) return Result::fail(DosError::read_fault);
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return {static_cast<uint16_t>(done)};
+}
+
+DosResult<uint16_t> DosFileSystem::write(uint16_t handle, const uint8_t* buf, uint16_t count) {
+    using Result = DosResult<uint16_t>;
+    OpenFile* file = slot(handle);
+    if (!file) return Result::fail(DosError::invalid_handle);
+    if (file->access == Access::read) return Result::fail(DosError::access_denied);
+    if (count == 0) return {0};
+    size_t allowed = count;
+    if (space_left_) allowed = static_cast<size_t>(std::min<uint64_t>(allowed, *space_left_));
+    size_t done = 0;
+    bool hard_error = false;
+    while (done < allowed) {
+        const ssize_t n = ::write(file->fd, buf + done, allowed - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // A full disk is a short count in DOS; anything else is a fault.
+            hard_error = errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (space_left_) *space_left_ -= done;
+    if (done < count) file->failed = true;
+    if (hard_error && done == 0) return Result::fail(DosError::write_fault);
+    return {static_cast<uint16_t>(done)};
+}
+
+DosResult<uint32_t> DosFileSystem::seek(uint16_t handle, int32_t offset, Seek from) {
+    using Result = DosResult<uint32_t>;
+    OpenFile* file = slot(handle);
+    if (!file) return Result::fail(DosError::invalid_handle);
+    int whence = SEEK_SET;
+    switch (from) {
+    case Seek::start: whence = SEEK_SET; break;
+    case Seek::current: whence = SEEK_CUR; break;
+    case Seek::end: whence = SEEK_END; break;
+    default: return Result::fail(DosError::invalid_function);
+    }
+    const off_t pos = ::lseek(file->fd, offset, whence);
+    if (pos < 0 || static_cast<uint64_t>(pos) > std::numeric_limits<uint32_t>::max()) {
+        return Result::fail(DosError::invalid_function);
+    }
+    return {static_cast<uint32_t>(pos)};
+}
+
+DosError DosFileSystem::remove(std::string_view dos_path) {
+    const DosResult<Resolved> r = resolve(dos_path, false);
+    if (!r.ok()) return r.error;
+    const stdfs::path host = host_path(r.value.components);
+    std::error_code ec;
+    if (stdfs::is_directory(host, ec)) return DosError::access_denied;
+    if (::unlink(host.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
+    return DosError::none;
+}
+
+DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
+    const DosResult<Resolved> source = resolve(from, false);
+    if (!source.ok()) return source.error;
+    const DosResult<Resolved> target = resolve(to, true);
+    if (!target.ok()) return target.error;
+    if (target.value.exists) return DosError::access_denied;
+    const stdfs::path a = host_path(source.value.components);
+    const stdfs::path b = host_path(target.value.components);
+    // A host entry DOS cannot see may still sit under the new name: never replace it.
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) {
+        return DosError::none;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return error_from_errno(errno, DosError::access_denied);
+    std::error_code ec;
+    if (stdfs::exists(stdfs::symlink_status(b, ec))) return DosError::access_denied;
+    if (::rename(a.c_str(), b.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
+    return DosError::none;
+}
+
+DosResult<FindRecord> DosFileSystem::find_first(std::string_view pattern, uint8_t attributes) {
+    using Result = DosResult<FindRecord>;
+    found_.clear();
+    next_found_ = 0;
+
+    std::string dir_path;
+    std::string_view rest = pattern;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        dir_path = rest.substr(0, 2);
+        rest.remove_prefix(2);
+    }
+    const size_t sep = rest.rfind('\\');
+    std::string_view name = rest;
+    if (sep != std::string_view::npos) {
+        dir_path += rest.substr(0, sep == 0 ? 1 : sep);
+        name = rest.substr(sep + 1);
+    }
+    const DosResult<Resolved> dir = resolve(dir_path, false);
+    if (!dir.ok()) {
+        return Result::fail(dir.error == DosError::file_not_found ? DosError::path_not_found
+                                                                   : dir.error);
+    }
+    const stdfs::path host_dir = host_path(dir.value.components);
+    std::error_code ec;
+    if (!stdfs::is_directory(host_dir, ec)) return Result::fail(DosError::path_not_found);
+    const bool want_dirs = (attributes & attr_directory) != 0;
+    const bool at_root = dir.value.components.empty();
+
+    // As in DOS, the root has no "." and ".." entries.
+    if (name == "." || name == "..") {
+        if (!want_dirs || at_root) return Result::fail(DosError::no_more_files);
+        found_.push_back({std::string(name), 0, attr_directory});
+        return find_next();
+    }
+    const std::optional<Fcb> wanted = parse_pattern(name);
+    if (!wanted) return Result::fail(DosError::path_not_found);
+
+    struct Candidate {
+        std::string dos;
+        std::string host;
+    };
+    std::vector<Candidate> candidates;
+    stdfs::directory_iterator it(host_dir, ec);
+    for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
+        std::string host = it->path().filename().string();
+        if (!is_valid_dos_name(host)) continue;
+        std::string dos = upper_case(host);
+        if (!matches(*wanted, fcb_form(dos))) continue;
+        std::error_code link_ec;
+        if (!root_is_host_root_ && it->is_symlink(link_ec) && leaves_root(it->path())) continue;
+        candidates.push_back({std::move(dos), std::move(host)});
+    }
+    // Of host names that differ only in case, list the one a lookup of the DOS name picks:
+    // the exact upper-case name, otherwise the first in byte order.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        if (x.dos != y.dos) return x.dos < y.dos;
+        const bool x_exact = x.host == x.dos;
+        if (x_exact != (y.host == y.dos)) return x_exact;
+        return x.host < y.host;
+    });
+    candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                 [](const Candidate& x, const Candidate& y) {
+                                     return x.dos == y.dos;
+                                 }),
+                     candidates.end());
+
+    for (Candidate& c : candidates) {
+        struct stat st {};
+        if (::stat((host_dir / c.host).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (want_dirs) found_.push_back({std::move(c.dos), 0, attr_directory});
+        } else if (S_ISREG(st.st_mode)) {
+            const auto size = static_cast<uint64_t>(st.st_size);
+            found_.push_back({std::move(c.dos),
+                              static_cast<uint32_t>(std::min<uint64_t>(
+                                  size, std::numeric_limits<uint32_t>::max())),
+                              0});
+        }
+    }
+    if (want_dirs && !at_root) {
+        for (const char* special : {".", ".."}) {
+            if (matches(*wanted, fcb_form(special))) found_.push_back({special, 0, attr_directory});
+        }
+        std::sort(found_.begin(), found_.end(),
+                  [](const FindRecord& x, const FindRecord& y) { return x.name < y.name; });
+    }
+    return find_next();
+}
+
+DosResult<FindRecord> DosFileSystem::find_next() {
+    if (next_found_ >= found_.size()) return DosResult<FindRecord>::fail(DosError::no_more_files);
+    return {found_[next_found_++]};
+}
+
+DosResult<uint64_t> DosFileSystem::free_space(uint8_t drive) const {
+    using Result = DosResult<uint64_t>;
+    if (drive != 0 && drive != 3) return Result::fail(DosError::invalid_drive);
+    struct statvfs info {};
+    if (::statvfs(host_path(cwd_).c_str(), &info) != 0 &&
+        ::statvfs(root_.c_str(), &info) != 0) {
+        return Result::fail(DosError::invalid_drive);
+    }
+    uint64_t bytes = static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+    if (space_left_) bytes = std::min(bytes, *space_left_);
+    return {bytes};
+}
+
+}  // namespace koz::platform

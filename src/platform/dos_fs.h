@@ -1,0 +1,127 @@
+// Drive C: of a DOS machine, carried out on a host directory tree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_types.h"
+
+namespace koz::platform {
+
+// The DOS file functions the editor uses (create, open, read, write, seek, close, delete,
+// rename, find first/next, current directory, free space), answered from the host file
+// system below `root`, which is the root of drive C:. No other drive exists.
+//
+// DOS names are 8.3 and case-insensitive; host names are looked up one component at a
+// time (an exact-case match wins, otherwise the first match in byte order) and host names
+// that are not valid DOS names can neither be named nor listed. Nothing here throws:
+// every failure is a DOS error value.
+class DosFileSystem {
+public:
+    // root: the host directory that is the root of drive C:. cwd_host: the host directory
+    // that is C:'s current directory. When cwd_host lies outside root, or part of it has no
+    // DOS name, the current directory is its deepest ancestor that can be named (at worst
+    // the root).
+    DosFileSystem(std::filesystem::path root, std::filesystem::path cwd_host);
+    ~DosFileSystem();  // closes all handles; files still being created are abandoned
+
+    DosFileSystem(const DosFileSystem&) = delete;
+    DosFileSystem& operator=(const DosFileSystem&) = delete;
+
+    static constexpr uint16_t first_handle = 5;  // 0-4 are DOS's standard devices
+    static constexpr uint16_t handle_limit = 20;  // DOS's default FILES=20
+
+    uint8_t current_drive() const { return 2; }  // C:
+    // drive: 0 = default, 3 = C:. Upper case, without drive and leading backslash
+    // ("HOME\\ANN"); "" at the root.
+    DosResult<std::string> current_directory(uint8_t drive) const;
+    DosError change_directory(std::string_view dos_path);
+    // The host directory that C:'s current directory maps to (for starting programs there).
+    std::filesystem::path current_host_directory() const;
+
+    // A DOS path: optional "C:", '\\' separators ('/' is an illegal character, as in DOS),
+    // absolute or relative to the current directory, "." and ".." (never above the root).
+    // A missing last component is allowed when last_may_be_missing and maps to its
+    // lower-case name.
+    DosResult<std::filesystem::path> to_host(std::string_view dos_path,
+                                             bool last_may_be_missing) const;
+    // "C:\\HOME\\ANN\\NOTES.TXT" for an absolute host path. nullopt when the path lies
+    // outside root, a component is not a valid DOS name, or looking the DOS form up again
+    // would find another existing entry (e.g. "notes.txt" beside "NOTES.TXT").
+    std::optional<std::string> to_dos(const std::filesystem::path& host_path) const;
+    // 8.3 (1-8 characters, optionally a dot and 1-3 more), printable ASCII without the
+    // characters DOS reserves; any case.
+    static bool is_valid_dos_name(std::string_view name);
+
+    enum class Access : uint8_t { read = 0, write = 1, read_write = 2 };
+    enum class Seek : uint8_t { start = 0, current = 1, end = 2 };
+
+    DosResult<uint16_t> open(std::string_view dos_path, Access access);
+    // The handle writes to a temporary file beside the target; close() puts it in place
+    // only when every write on the handle was complete, so the old file survives failure.
+    DosResult<uint16_t> create(std::string_view dos_path);
+    // A created file that saw a short or failed write is discarded: write_fault.
+    DosError close(uint16_t handle);
+    // Closes a created file without putting it in place (the old file stays).
+    void abandon(uint16_t handle);
+    // Fewer bytes than asked: end of file.
+    DosResult<uint16_t> read(uint16_t handle, uint8_t* buf, uint16_t count);
+    // Fewer bytes than asked: the disk is full. A count of 0 writes nothing.
+    DosResult<uint16_t> write(uint16_t handle, const uint8_t* buf, uint16_t count);
+    DosResult<uint32_t> seek(uint16_t handle, int32_t offset, Seek from);
+    DosError remove(std::string_view dos_path);  // files only
+    // The target must not exist (access_denied), whatever its case.
+    DosError rename(std::string_view from, std::string_view to);
+
+    // pattern: a DOS path whose last component may hold '*' and '?' (8.3 matching).
+    // Directories are listed only when attributes has attr_directory. Results come in
+    // byte order of their upper-case DOS names; no match is no_more_files.
+    DosResult<FindRecord> find_first(std::string_view pattern, uint8_t attributes);
+    DosResult<FindRecord> find_next();
+    // Bytes free on the drive (0 = default, 3 = C:).
+    DosResult<uint64_t> free_space(uint8_t drive) const;
+
+    // Test seam: the bytes that may still be written before the disk counts as full
+    // (nullopt: only the host's limits). Also caps free_space.
+    void set_disk_space_limit(std::optional<uint64_t> bytes) { space_left_ = bytes; }
+
+private:
+    struct OpenFile {
+        int fd = -1;
+        Access access = Access::read;
+        bool failed = false;  // a write on this handle was short or failed
+        // Set for a file being created: bytes go to temp_path, which replaces target_path
+        // on a successful close.
+        std::filesystem::path temp_path;
+        std::filesystem::path target_path;
+    };
+    struct Resolved {
+        std::vector<std::string> components;  // host names below root_
+        bool exists = false;
+    };
+
+    DosResult<Resolved> resolve(std::string_view dos_path, bool last_may_be_missing) const;
+    std::optional<std::string> find_entry(const std::filesystem::path& dir,
+                                          std::string_view dos_name) const;
+    bool leaves_root(const std::filesystem::path& link) const;
+    std::filesystem::path host_path(const std::vector<std::string>& components) const;
+    OpenFile* slot(uint16_t handle);
+    DosResult<uint16_t> take_slot(OpenFile file);
+    DosError close_slot(OpenFile& file);
+
+    std::filesystem::path root_;
+    bool root_is_host_root_ = false;  // no symlink can lead outside "/"
+    std::vector<std::string> cwd_;
+    std::array<OpenFile, handle_limit - first_handle> slots_{};
+    std::vector<FindRecord> found_;
+    size_t next_found_ = 0;
+    std::optional<uint64_t> space_left_;
+    uint32_t temp_counter_ = 0;
+};
+
+}  // namespace koz::platform

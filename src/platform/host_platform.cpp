@@ -1,0 +1,297 @@
+#include "platform/host_platform.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <iostream>
+
+#include "platform/command_line.h"
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace koz::platform {
+
+namespace {
+
+// A burst of drawing is shown at most this often while the program is busy polling.
+constexpr Millis present_interval_ms = 30;
+
+std::tm local_now() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+bool ends_with_command_com(std::string_view path) {
+    constexpr std::string_view name = "COMMAND.COM";
+    if (path.size() < name.size()) return false;
+    std::string_view tail = path.substr(path.size() - name.size());
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(tail[i])) != name[i]) return false;
+    return path.size() == name.size() || path[path.size() - name.size() - 1] == '\\' ||
+           path[path.size() - name.size() - 1] == ':';
+}
+
+// " /C command" gives the command; anything else (an empty tail) the interactive shell.
+std::optional<std::string> command_of_tail(std::string_view tail) {
+    size_t i = tail.find_first_not_of(' ');
+    if (i == std::string_view::npos) return std::nullopt;
+    if (tail.size() >= i + 2 && tail[i] == '/' && (tail[i + 1] == 'C' || tail[i + 1] == 'c')) {
+        std::string_view rest = tail.substr(i + 2);
+        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        return std::string(rest);
+    }
+    return std::nullopt;
+}
+
+int spawn_wait(std::vector<std::string> argv) {
+    std::vector<char*> av;
+    for (auto& a : argv) av.push_back(a.data());
+    av.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, av[0], nullptr, nullptr, av.data(), environ) != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+}  // namespace
+
+HostPlatform::HostPlatform()
+    : fs_(std::make_unique<DosFileSystem>("/", std::filesystem::current_path())) {
+    // A printer pipe whose reader died must fail the write, not kill the editor.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+HostPlatform::~HostPlatform() {
+    printer_close();
+    close();
+}
+
+bool HostPlatform::open() {
+    if (!terminal_.open()) return false;
+    open_ = true;
+    adopt_terminal_size();
+    shown_ = CellScreen{};
+    return true;
+}
+
+void HostPlatform::close() {
+    if (!open_) return;
+    open_ = false;
+    terminal_.close();
+}
+
+Millis HostPlatform::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch_)
+        .count();
+}
+
+void HostPlatform::adopt_terminal_size() {
+    auto [cols, rows] = terminal_.size();
+    video_.set_terminal_size(cols, rows);
+    shown_ = CellScreen{};
+}
+
+void HostPlatform::pump() {
+    std::string bytes = terminal_.read_available();
+    Millis t = now();
+    if (!bytes.empty()) decoder_.push(bytes, t);
+    while (auto k = decoder_.next(t)) {
+        // The BIOS buffer is small too; a flood beyond this is dropped rather than hoarded.
+        if (keys_.size() < 4096) keys_.push_back(*k);
+    }
+    if (terminal_.take_resize()) {
+        adopt_terminal_size();
+        resized_ = true;
+    }
+}
+
+void HostPlatform::present(bool force) {
+    if (!open_) return;
+    if (video_.bios_calls() != video_calls_seen_) {
+        video_calls_seen_ = video_.bios_calls();
+        console_owns_screen_ = false;
+    }
+    if (console_owns_screen_) {
+        terminal_.flush();
+        return;
+    }
+    Millis t = now();
+    if (!force && t - last_present_ < present_interval_ms) return;
+    last_present_ = t;
+    CellScreen wanted;
+    wanted.columns = video_.columns();
+    wanted.rows = video_.rows();
+    wanted.cells.resize(static_cast<size_t>(wanted.columns) * static_cast<size_t>(wanted.rows));
+    const uint16_t* cells = video_.cells();
+    std::copy(cells, cells + wanted.cells.size(), wanted.cells.begin());
+    wanted.cursor_row = video_.cursor_row();
+    wanted.cursor_col = video_.cursor_col();
+    wanted.cursor_visible = wanted.cursor_row < wanted.rows && wanted.cursor_col < wanted.columns;
+    terminal_.write(platform::present(shown_, wanted));
+    terminal_.flush();
+    shown_ = std::move(wanted);
+}
+
+bool HostPlatform::bios_key_waiting() {
+    pump();
+    present(false);
+    return !keys_.empty();
+}
+
+BiosKey HostPlatform::bios_read_key() {
+    while (!bios_key_waiting()) wait_for_event();
+    BiosKey k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+void HostPlatform::wait_for_event() {
+    present(true);
+    for (;;) {
+        pump();
+        if (!keys_.empty() || resized_) return;
+        int timeout = -1;
+        if (auto d = decoder_.deadline()) timeout = static_cast<int>(std::max<Millis>(0, *d - now()));
+        HostTerminal::Wake w = terminal_.wait(timeout);
+        if (w == HostTerminal::Wake::signal) return;
+    }
+}
+
+bool HostPlatform::take_resize() {
+    pump();
+    bool r = resized_;
+    resized_ = false;
+    return r;
+}
+
+void HostPlatform::console_output(uint8_t byte) {
+    console_owns_screen_ = true;
+    video_calls_seen_ = video_.bios_calls();
+    shown_ = CellScreen{};
+    if (byte >= 0x80)
+        terminal_.write(cp437_to_utf8(byte));
+    else
+        terminal_.write(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
+
+DosDate HostPlatform::date() const {
+    std::tm tm = local_now();
+    return {static_cast<uint16_t>(tm.tm_year + 1900), static_cast<uint8_t>(tm.tm_mon + 1),
+            static_cast<uint8_t>(tm.tm_mday), static_cast<uint8_t>(tm.tm_wday)};
+}
+
+DosTime HostPlatform::time() const {
+    std::tm tm = local_now();
+    return {static_cast<uint8_t>(tm.tm_hour), static_cast<uint8_t>(tm.tm_min),
+            static_cast<uint8_t>(std::min(tm.tm_sec, 59)), 0};
+}
+
+DosError HostPlatform::exec(std::string_view program, std::string_view tail) {
+    if (!ends_with_command_com(program)) return DosError::file_not_found;
+    std::vector<std::string> argv;
+    if (auto cmd = command_of_tail(tail)) {
+        argv = {"/bin/sh", "-c", *cmd};
+    } else {
+        const char* shell = std::getenv("SHELL");
+        argv = {shell && *shell ? shell : "/bin/sh"};
+    }
+    present(true);
+    terminal_.suspend();
+    int status = spawn_wait(argv);
+    terminal_.resume();
+    shown_ = CellScreen{};  // the child drew over the screen
+    return status < 0 ? DosError::file_not_found : DosError::none;
+}
+
+bool HostPlatform::printer_open() {
+    if (printer_fd_ >= 0) return true;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devnull >= 0) {
+        // lp reports its job on stdout; it must not scribble over the editor's screen.
+        posix_spawn_file_actions_adddup2(&actions, devnull, 1);
+        posix_spawn_file_actions_adddup2(&actions, devnull, 2);
+    }
+    char lp[] = "lp", opt[] = "-o", raw[] = "raw";
+    char* argv[] = {lp, opt, raw, nullptr};
+    pid_t pid;
+    int rc = posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (devnull >= 0) ::close(devnull);
+    ::close(fds[0]);
+    if (rc != 0) {
+        ::close(fds[1]);
+        return false;
+    }
+    printer_fd_ = fds[1];
+    printer_pid_ = pid;
+    return true;
+}
+
+uint16_t HostPlatform::printer_write(const uint8_t* bytes, uint16_t count) {
+    if (printer_fd_ < 0) return 0;
+    uint16_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(printer_fd_, bytes + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done = static_cast<uint16_t>(done + n);
+    }
+    return done;
+}
+
+void HostPlatform::printer_close() {
+    if (printer_fd_ < 0) return;
+    ::close(printer_fd_);
+    printer_fd_ = -1;
+    int status;
+    while (waitpid(printer_pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    printer_pid_ = -1;
+}
+
+HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem& fs) {
+    HostStart s;
+    for (const std::string& a : args) {
+        if (a == "--help") {
+            std::cout << "Usage: koz [FILE[/MODE]] [FILE2[/MODE]]\n"
+                         "       koz FILE,FILE2\n"
+                         "KOZ, a full-screen text editor. FILE is a host path (anything with a '/')\n"
+                         "or a DOS name such as NOTES.TXT or C:\\HOME\\ANN\\NOTES.TXT. MODE is W\n"
+                         "(document), A (text) or N (program). See README.md for keys.\n";
+            s.done = true;
+            return s;
+        }
+        if (a == "--version") {
+            std::cout << "koz " << koz_version << "\n";
+            s.done = true;
+            return s;
+        }
+    }
+    CommandTail t = make_command_tail(args, fs, std::filesystem::current_path());
+    if (t.refused) {
+        std::cerr << "koz: " << t.error << "\n";
+        s.done = true;
+        s.status = 1;
+        return s;
+    }
+    s.tail = t.tail;
+    return s;
+}
+
+}  // namespace koz::platform

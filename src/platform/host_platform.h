@@ -1,0 +1,71 @@
+// The real thing: a Linux terminal, the host's files and processes.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos_fs.h"
+#include "platform/host_terminal.h"
+#include "platform/key_decoder.h"
+#include "platform/platform.h"
+#include "platform/presenter.h"
+
+namespace koz::platform {
+
+class HostPlatform : public Platform {
+public:
+    HostPlatform();
+    ~HostPlatform() override;
+
+    // Raw mode and the alternate screen; false when standard input or output is not a terminal.
+    bool open();
+    void close();
+
+    DosDate date() const override;
+    DosTime time() const override;
+    DosFileSystem& files() override { return *fs_; }
+    DosError exec(std::string_view program, std::string_view tail) override;
+    bool printer_open() override;
+    uint16_t printer_write(const uint8_t* bytes, uint16_t count) override;
+    void printer_close() override;
+    bool bios_key_waiting() override;
+    BiosKey bios_read_key() override;
+    void console_output(uint8_t byte) override;
+    void wait_for_event() override;
+    bool take_resize() override;
+
+private:
+    Millis now() const;
+    void pump();                 // read what the terminal has, decode it
+    void present(bool force);    // show video memory on the terminal
+    void adopt_terminal_size();
+
+    HostTerminal terminal_;
+    KeyDecoder decoder_;
+    std::deque<BiosKey> keys_;
+    std::unique_ptr<DosFileSystem> fs_;
+    CellScreen shown_;            // what the terminal shows now (empty = unknown)
+    bool console_owns_screen_ = false;
+    uint32_t video_calls_seen_ = 0;
+    Millis last_present_ = 0;
+    bool resized_ = false;
+    bool open_ = false;
+    int printer_fd_ = -1;
+    int printer_pid_ = -1;
+    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+};
+
+// What the host layer does with the command line before the editor starts.
+struct HostStart {
+    bool done = false;   // --help, --version or a refused argument: end with `status`
+    int status = 0;
+    std::string tail;    // the DOS command tail otherwise
+};
+HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem& fs);
+
+inline constexpr const char* koz_version = "1.22";
+
+}  // namespace koz::platform

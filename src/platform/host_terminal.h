@@ -1,0 +1,56 @@
+// The real terminal: raw mode, the alternate screen, buffered output and waiting for
+// input or a resize. Decoding and drawing live elsewhere; this is only the OS side.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace koz::platform {
+
+class HostTerminal {
+public:
+    HostTerminal();
+    ~HostTerminal();  // closes
+    HostTerminal(const HostTerminal&) = delete;
+    HostTerminal& operator=(const HostTerminal&) = delete;
+
+    // Raw mode and the alternate screen. False when stdin or stdout is not a terminal,
+    // the terminal refuses raw mode, or another HostTerminal is open. The terminal is
+    // restored on close(), at exit() and on fatal signals.
+    bool open();
+    // Leaves the alternate screen, shows the cursor, resets colours and restores the
+    // terminal modes found by open(). Idempotent.
+    void close();
+    // Around running a child: normal modes on the alternate screen, then raw again.
+    // The child may have drawn anything, so repaint everything after resume().
+    void suspend();
+    void resume();
+
+    void write(std::string_view bytes);  // buffered until flush()
+    void flush();                        // everything buffered, in as few write(2) calls as it takes
+    // Whatever input bytes are there now; never blocks.
+    std::string read_available();
+
+    enum class Wake { input, resize, timeout, signal };
+    // Flushes, then blocks until input, a resize or a signal, or until timeout_ms
+    // (-1: no limit) has passed.
+    Wake wait(int timeout_ms);
+    bool take_resize();  // true once after each resize
+    // After a hang-up wait() stops watching the terminal and reports input once.
+    bool hung_up() const { return hung_up_; }
+    std::pair<int, int> size() const;  // columns, rows; 80x25 when the terminal does not say
+
+    struct SavedState;  // what the signal and exit paths need to restore the terminal
+
+private:
+    std::unique_ptr<SavedState> saved_;
+    std::string out_;
+    int wake_read_ = -1;  // read end of the pipe the resize handler writes to
+    bool open_ = false;
+    bool suspended_ = false;
+    bool hung_up_ = false;
+};
+
+}  // namespace koz::platform

@@ -1,0 +1,80 @@
+// Everything the editor needs from DOS and the BIOS, behind one interface. The editor keeps DOS
+// semantics (key codes, cells, DOS names, error returns); an implementation only carries them out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_types.h"
+#include "platform/memory_arena.h"
+#include "platform/video_memory.h"
+
+namespace koz::platform {
+
+class DosFileSystem;
+
+struct DosDate {
+    uint16_t year = 1980;
+    uint8_t month = 1, day = 1, weekday = 2;  // weekday 0 = Sunday
+};
+struct DosTime {
+    uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- DOS process services
+    virtual uint8_t dos_major_version() const { return 3; }  // 30h
+    MemoryArena& memory() { return memory_; }                 // 48h / 49h / 4Ah
+    bool ctrl_break() const { return ctrl_break_; }           // 33h
+    void set_ctrl_break(bool on) { ctrl_break_ = on; }
+    virtual DosDate date() const = 0;                         // 2Ah
+    virtual DosTime time() const = 0;                         // 2Ch
+    virtual DosFileSystem& files() = 0;                       // 19h 36h 3Ch-42h 47h 4Eh 4Fh 56h
+    // 4Bh: run a program; only the command processor (any path ending in COMMAND.COM) exists.
+    // tail " /C command" runs the command; an empty tail starts an interactive shell.
+    virtual DosError exec(std::string_view program, std::string_view tail) = 0;
+
+    // --- the printer device (handle 4)
+    virtual bool printer_open() = 0;
+    virtual uint16_t printer_write(const uint8_t* bytes, uint16_t count) = 0;  // bytes taken
+    virtual void printer_close() = 0;
+
+    // --- BIOS keyboard (INT 16h)
+    virtual bool bios_key_waiting() = 0;            // 01h
+    virtual BiosKey bios_read_key() = 0;            // 00h: waits
+    virtual uint8_t bios_shift_state() { return 0; }  // 02h: Num Lock (0x20) reads as off
+
+    // --- DOS console
+    virtual std::optional<uint8_t> console_input_nowait();  // 06h with 0xFF
+    virtual uint8_t console_input();                        // 07h: waits; extended key = 0, then scan
+    virtual void console_output(uint8_t byte) = 0;          // 06h
+    void console_write(std::string_view bytes) {            // 09h (without the "$")
+        for (char c : bytes) console_output(static_cast<uint8_t>(c));
+    }
+
+    // Block until a key or some other event may be there; a poll loop calls this instead of
+    // spinning once it has nothing else to do. The scripted platform ends the run here when the
+    // script has no keys left.
+    virtual void wait_for_event() = 0;
+    // True once after the terminal changed size (the BIOS values have already changed).
+    virtual bool take_resize() { return false; }
+
+    // --- BIOS video (INT 10h), video memory and the BIOS data area
+    VideoMemory& video() { return video_; }
+    bool ega_present() const { return true; }  // 12h BL=10h: an EGA-class adapter is always there
+
+protected:
+    MemoryArena memory_;
+    VideoMemory video_;
+    bool ctrl_break_ = true;
+
+private:
+    std::optional<uint8_t> pending_scan_;  // second byte of an extended key on the console
+};
+
+}  // namespace koz::platform

@@ -1,0 +1,157 @@
+#include "platform/presenter.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "platform/cp437.h"
+
+namespace koz::platform {
+
+namespace {
+
+constexpr std::string_view csi = "\x1B[";
+
+void append_number(std::string& out, int n) {
+    char digits[12];
+    int len = 0;
+    auto u = static_cast<unsigned>(n);
+    do {
+        digits[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    while (len > 0) out += digits[--len];
+}
+
+// PC colours run blue-green-red in their low bits, ANSI colours red-green-blue.
+int ansi_colour(unsigned pc) { return static_cast<int>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)); }
+
+// Every SGR starts from a reset, so the result does not depend on what came before.
+void append_sgr(std::string& out, uint8_t attribute) {
+    out += csi;
+    out += "0;";
+    const int fg = ansi_colour(attribute & 7u);
+    append_number(out, (attribute & 0x08) != 0 ? 90 + fg : 30 + fg);
+    out += ';';
+    append_number(out, 40 + ansi_colour((attribute >> 4) & 7u));
+    if ((attribute & 0x80) != 0) out += ";5";
+    out += 'm';
+}
+
+struct Position {
+    int row = 0, col = 0;
+    friend bool operator==(const Position&, const Position&) = default;
+};
+
+// Tracks what the terminal's cursor and colours are while cells go out, so that each
+// escape sequence is sent only when it changes something.
+class Painter {
+public:
+    Painter(std::string& out, int columns, std::optional<Position> cursor)
+        : out_(out), columns_(columns), cursor_(cursor) {}
+
+    void put(Position at, uint16_t cell) {
+        move_to(at);
+        const auto attribute = static_cast<uint8_t>(cell >> 8);
+        if (attribute_ != attribute) {
+            append_sgr(out_, attribute);
+            attribute_ = attribute;
+        }
+        out_ += cp437_to_utf8(static_cast<uint8_t>(cell));
+        // After the last column the terminal holds a pending wrap; where the cursor
+        // then is differs between terminals, so the next move is explicit.
+        if (at.col + 1 < columns_) {
+            cursor_ = Position{at.row, at.col + 1};
+        } else {
+            cursor_.reset();
+        }
+    }
+
+    void move_to(Position at) {
+        if (cursor_ == at) return;
+        out_ += csi;
+        if (cursor_ && cursor_->row == at.row) {
+            append_number(out_, at.col + 1);
+            out_ += 'G';
+        } else {
+            append_number(out_, at.row + 1);
+            out_ += ';';
+            append_number(out_, at.col + 1);
+            out_ += 'H';
+        }
+        cursor_ = at;
+    }
+
+private:
+    std::string& out_;
+    int columns_;
+    std::optional<Position> cursor_;  // empty: not known
+    std::optional<uint8_t> attribute_;  // empty: not known
+};
+
+std::size_t cell_count(const CellScreen& s) {
+    if (s.columns <= 0 || s.rows <= 0) return 0;
+    return static_cast<std::size_t>(s.columns) * static_cast<std::size_t>(s.rows);
+}
+
+Position cursor_of(const CellScreen& s) {
+    return {std::clamp(s.cursor_row, 0, std::max(s.rows - 1, 0)),
+            std::clamp(s.cursor_col, 0, std::max(s.columns - 1, 0))};
+}
+
+void append_cursor_visibility(std::string& out, bool visible) {
+    out += csi;
+    out += visible ? "?25h" : "?25l";
+}
+
+// Writes the cells of `wanted` that differ from `shown` (all of them without `shown`).
+void paint_cells(Painter& painter, const CellScreen* shown, const CellScreen& wanted) {
+    const auto columns = static_cast<std::size_t>(wanted.columns);
+    const std::size_t count = std::min(cell_count(wanted), wanted.cells.size());
+    for (std::size_t row_start = 0; row_start < count; row_start += columns) {
+        const std::size_t row_end = std::min(row_start + columns, count);
+        const uint16_t* want = wanted.cells.data();
+        const uint16_t* have = shown != nullptr ? shown->cells.data() : nullptr;
+        // Most rows are unchanged; compare them whole before looking at cells.
+        if (have != nullptr && std::equal(want + row_start, want + row_end, have + row_start)) continue;
+        for (std::size_t i = row_start; i < row_end; ++i) {
+            if (have != nullptr && have[i] == want[i]) continue;
+            painter.put({static_cast<int>(i / columns), static_cast<int>(i % columns)}, want[i]);
+        }
+    }
+}
+
+}  // namespace
+
+std::string present_full(const CellScreen& wanted) {
+    std::string out;
+    out.reserve(cell_count(wanted) * 2 + 64);
+    // Reset first so the clear uses the default background.
+    out += "\x1B[0m\x1B[H\x1B[2J";
+    Painter painter(out, wanted.columns, Position{0, 0});
+    paint_cells(painter, nullptr, wanted);
+    const Position cursor = cursor_of(wanted);
+    out += csi;
+    append_number(out, cursor.row + 1);
+    out += ';';
+    append_number(out, cursor.col + 1);
+    out += 'H';
+    append_cursor_visibility(out, wanted.cursor_visible);
+    return out;
+}
+
+std::string present(const CellScreen& shown, const CellScreen& wanted) {
+    if (shown.columns != wanted.columns || shown.rows != wanted.rows || cell_count(shown) == 0 ||
+        shown.cells.size() < cell_count(shown)) {
+        return present_full(wanted);
+    }
+    std::string out;
+    Painter painter(out, wanted.columns, cursor_of(shown));
+    paint_cells(painter, &shown, wanted);
+    painter.move_to(cursor_of(wanted));
+    if (shown.cursor_visible != wanted.cursor_visible) append_cursor_visibility(out, wanted.cursor_visible);
+    return out;
+}
+
+}  // namespace koz::platform
