@@ -16,15 +16,19 @@ uint8_t to_control(uint8_t k) { return (k >= 0x40 && k <= 0x5F) ? static_cast<ui
 void main_default(Editor& e, uint8_t key);
 void esc_default(Editor& e, uint8_t key);
 
+}  // namespace
+
 // The two entries start-up may rebind go through the editor's choice.
-void del_entry(Editor& e, uint8_t key) { e.del_handler(e, key); }
-void bs_entry(Editor& e, uint8_t key) { e.bs_handler(e, key); }
+void cmd_del_key(Editor& e, uint8_t key) { e.del_handler(e, key); }
+void cmd_bs_key(Editor& e, uint8_t key) { e.bs_handler(e, key); }
+
+namespace {
 
 constexpr std::array main_entries{
     CommandEntry{0x00, cmd_nothing},                 // ^@
     CommandEntry{key::ctrl_2, cmd_toggle_video_path},
     CommandEntry{key::ins, cmd_toggle_insert},
-    CommandEntry{key::del, del_entry},
+    CommandEntry{key::del, cmd_del_key},
     CommandEntry{key::grey_plus, cmd_scroll_line_forward},
     CommandEntry{key::grey_minus, cmd_scroll_line_back},
     CommandEntry{key::up, cmd_cursor_up},
@@ -49,7 +53,7 @@ constexpr std::array main_entries{
     CommandEntry{0x03, cmd_page_forward},            // ^C
     CommandEntry{0x06, cmd_word_right},              // ^F
     CommandEntry{0x07, cmd_delete_at_cursor},        // ^G
-    CommandEntry{0x08, bs_entry},                    // ^H
+    CommandEntry{0x08, cmd_bs_key},                    // ^H
     CommandEntry{0x09, cmd_tab},                     // ^I
     CommandEntry{0x0A, cmd_help_menus},              // ^J
     CommandEntry{0x0B, cmd_k_prefix},                // ^K
@@ -208,14 +212,16 @@ void esc_default(Editor& e, uint8_t key) { dispatch(e, k_table(), to_control(key
 
 }  // namespace
 
-void dispatch(Editor& e, const CommandTable& table, uint8_t key) {
+Handler lookup(const CommandTable& table, uint8_t key) {
     Handler chosen = table.default_handler;
     for (const CommandEntry& entry : table.entries)
         if (entry.key == key) chosen = entry.handler;
-    chosen(e, key);
+    return chosen;
 }
 
-CommandTable main_table(const Editor&) { return main_table_rows; }
+void dispatch(Editor& e, const CommandTable& table, uint8_t key) { lookup(table, key)(e, key); }
+
+const CommandTable& main_table() { return main_table_rows; }
 
 const CommandTable& q_table() { return q_rows; }
 const CommandTable& o_table() { return o_rows; }

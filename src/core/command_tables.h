@@ -14,10 +14,11 @@ struct CommandTable {
     std::span<const CommandEntry> entries;
 };
 
-// The last entry that matches wins; without a match the default runs.
+// The last entry that matches wins; without a match the default.
+Handler lookup(const CommandTable& table, uint8_t key);
 void dispatch(Editor& e, const CommandTable& table, uint8_t key);
 // The main table with the Del and ^H entries as start-up chose them.
-CommandTable main_table(const Editor& e);
+const CommandTable& main_table();
 void bind_start_up_keys(Editor& e);
 
 const CommandTable& q_table();
@@ -50,5 +51,8 @@ void cmd_k_prefix(Editor& e, uint8_t key);
 void cmd_esc_prefix(Editor& e, uint8_t key);
 void cmd_alt_prefix(Editor& e, uint8_t key);
 void cmd_toggle_video_path(Editor& e, uint8_t key);
+// The Del key and ^H: whatever start-up bound them to.
+void cmd_del_key(Editor& e, uint8_t key);
+void cmd_bs_key(Editor& e, uint8_t key);
 
 }  // namespace koz

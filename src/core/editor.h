@@ -37,12 +37,14 @@ struct ScreenState {
     uint8_t screen_rows = 25;
     uint8_t window_lines = 25;
     uint8_t window_rows = 24;
-    uint16_t output_offset = 0;
-    uint16_t cursor_cell = 0;
+    // Byte offsets of cells; 32 bits because a large host terminal holds more than 32K cells.
+    uint32_t output_offset = 0;
+    uint32_t cursor_cell = 0;
     uint8_t terminal_row = 0;
+    uint16_t terminal_col = 0;  // terminal: column of the next byte, so output can be clipped
     uint8_t current_attribute = 0x07;
     uint8_t saved_attribute = 0x07;
-    uint8_t columns_left = 0;
+    uint16_t columns_left = 0;  // 255 columns plus one does not fit 8 bits
     uint8_t output_suppressed = 0;
     uint8_t suppress_save_a = 0;
     uint8_t suppress_save_b = 0;
@@ -62,6 +64,9 @@ struct DisplayState {
     uint8_t last_drawn_char = 0;
     uint16_t page_shown = 1;
     uint16_t line_shown = 1;
+    // Something was written into the header's indicator area since it was last blanked.
+    uint8_t indicator_dirty = 0;
+    int16_t ruler_mark_cell = -1;  // ruler cell under the cursor mark, -1 when unmarked
 };
 
 struct Editor {

@@ -176,7 +176,7 @@ void main_loop_pass(Editor& e) {
         char echo[5] = {' ', '^', static_cast<char>(k + 0x40), ' ', 0};
         echo_prefix(e, echo);
     }
-    dispatch(e, main_table(e), k);
+    dispatch(e, main_table(), k);
     if (e.error_code != err_none) show_error(e);
 }
 

@@ -172,9 +172,8 @@ bool DosFileSystem::leaves_root(const stdfs::path& link) const {
     std::error_code ec;
     const stdfs::path target = stdfs::weakly_canonical(link, ec);
     if (ec) return true;
-    const auto [r, t] = std::mismatch(root_.begin(), root_.end(), target.begin(), target.end());
-    static_cast<void>(t);
-    return r != root_.end();
+    return std::mismatch(root_.begin(), root_.end(), target.begin(), target.end()).first !=
+           root_.end();
 }
 
 std::optional<std::string> DosFileSystem::find_entry(const stdfs::path& dir,

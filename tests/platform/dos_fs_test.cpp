@@ -1,0 +1,411 @@
+#include "platform/dos_fs.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace koz::platform {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class DosFsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (stdfs::temp_directory_path() / "koz-fs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        root_ = stdfs::canonical(templ);
+        outside_ = root_.string() + "-outside";
+        stdfs::create_directory(outside_);
+    }
+    void TearDown() override {
+        stdfs::remove_all(root_);
+        stdfs::remove_all(outside_);
+    }
+
+    void put(const std::string& rel, const std::string& bytes) {
+        const stdfs::path p = root_ / rel;
+        stdfs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    std::string get(const std::string& rel) const {
+        std::ifstream in(root_ / rel, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::set<std::string> names_in(const std::string& rel) const {
+        std::set<std::string> out;
+        for (const auto& e : stdfs::directory_iterator(root_ / rel)) {
+            out.insert(e.path().filename().string());
+        }
+        return out;
+    }
+    static stdfs::perms mode_of(const stdfs::path& p) {
+        return stdfs::status(p).permissions();
+    }
+    // The whole listing of one search, as "NAME" or "NAME/" for directories.
+    static std::vector<std::string> listing(DosFileSystem& fs, std::string_view pattern,
+                                            uint8_t attributes) {
+        std::vector<std::string> out;
+        for (auto r = fs.find_first(pattern, attributes); r.ok(); r = fs.find_next()) {
+            out.push_back(r.value.name + ((r.value.attributes & attr_directory) ? "/" : ""));
+        }
+        return out;
+    }
+
+    stdfs::path root_;
+    stdfs::path outside_;
+};
+
+TEST(DosNameTest, ValidNamesAreEightDotThreeOfLegalCharacters) {
+    struct Case {
+        const char* name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"A.TXT", true},        {"notes.txt", true},  {"ABCDEFGH.TXT", true},
+        {"README", true},       {"x-1_$.c", true},    {"ABCDEFGHI", false},
+        {"A.TEXT", false},      {"A.B.C", false},     {".bashrc", false},
+        {"NAME.", false},       {"", false},          {"MY FILE", false},
+        {"A+B", false},         {"A/B", false},       {"A\\B", false},
+        {"X*.TXT", false},      {"C:", false},        {"caf\xC3\xA9", false},
+        {"TAB\t", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DosFileSystem::is_valid_dos_name(c.name), c.valid) << c.name;
+    }
+}
+
+TEST_F(DosFsTest, LookupIsCaseInsensitiveAndPrefersExactCaseThenByteOrder) {
+    put("dup.txt", "lower");
+    put("Dup.txt", "mixed");
+    put("Sub/Deep/file.txt", "x");
+    put("Only.Txt", "o");
+    DosFileSystem fs(root_, root_);
+    struct Case {
+        const char* dos;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"DUP.TXT", "Dup.txt"},  // no exact match: first in byte order ('D' < 'd')
+        {"dup.txt", "dup.txt"},  // exact case wins
+        {"C:\\ONLY.TXT", "Only.Txt"},
+        {"sub\\DEEP\\FILE.TXT", "Sub/Deep/file.txt"},
+        {"SUB\\.\\DEEP\\..\\DEEP\\FILE.TXT", "Sub/Deep/file.txt"},
+    };
+    for (const Case& c : cases) {
+        const auto r = fs.to_host(c.dos, false);
+        ASSERT_TRUE(r.ok()) << c.dos;
+        EXPECT_EQ(r.value, root_ / c.host) << c.dos;
+    }
+}
+
+TEST_F(DosFsTest, NewNamesAreLowerCaseAndMissingPartsAreErrors) {
+    put("Sub/a.txt", "");
+    DosFileSystem fs(root_, root_);
+    const auto created = fs.to_host("SUB\\New.TXT", true);
+    ASSERT_TRUE(created.ok());
+    EXPECT_EQ(created.value, root_ / "Sub" / "new.txt");
+
+    struct Case {
+        const char* dos;
+        DosError error;
+    };
+    const Case cases[] = {
+        {"SUB\\NEW.TXT", DosError::file_not_found},
+        {"NOPE\\A.TXT", DosError::path_not_found},
+        {"SUB\\A.TXT\\X", DosError::path_not_found},  // a file used as a directory
+        {"SUB/A.TXT", DosError::path_not_found},      // '/' is no separator in DOS
+        {"SUB\\\\A.TXT", DosError::path_not_found},
+        {"D:\\SUB\\A.TXT", DosError::invalid_drive},
+        {"A:A.TXT", DosError::invalid_drive},
+        {"..\\A.TXT", DosError::path_not_found},  // never above the root
+        {"\\SUB\\..\\..\\SUB", DosError::path_not_found},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs.to_host(c.dos, false).error, c.error) << c.dos;
+    }
+}
+
+TEST_F(DosFsTest, HostNamesWithoutDosFormAreInvisible) {
+    put("long-file-name.txt", "");
+    put("two.dots.txt", "");
+    put(".hidden", "");
+    DosFileSystem fs(root_, root_);
+    EXPECT_EQ(fs.to_host("TWO.DOTS.TXT", false).error, DosError::path_not_found);
+    EXPECT_EQ(fs.to_host("LONG-FIL.TXT", false).error, DosError::file_not_found);
+    EXPECT_EQ(fs.find_first("*.*", attr_directory).error, DosError::no_more_files);
+}
+
+TEST_F(DosFsTest, CurrentDirectoryInDosForm) {
+    stdfs::create_directories(root_ / "home" / "Ann" / "notes");
+    DosFileSystem fs(root_, root_ / "home" / "Ann");
+    EXPECT_EQ(fs.current_drive(), 2);
+    EXPECT_EQ(fs.current_directory(0).value, "HOME\\ANN");
+    EXPECT_EQ(fs.current_directory(3).value, "HOME\\ANN");
+    EXPECT_EQ(fs.current_directory(1).error, DosError::invalid_drive);
+    EXPECT_EQ(fs.current_directory(4).error, DosError::invalid_drive);
+
+    put("home/Ann/notes/a.txt", "a");
+    EXPECT_EQ(fs.to_host("NOTES\\A.TXT", false).value, root_ / "home/Ann/notes/a.txt");
+    EXPECT_EQ(fs.change_directory("NOTES"), DosError::none);
+    EXPECT_EQ(fs.current_directory(0).value, "HOME\\ANN\\NOTES");
+    EXPECT_EQ(fs.current_host_directory(), root_ / "home/Ann/notes");
+    EXPECT_EQ(fs.change_directory("A.TXT"), DosError::path_not_found);
+    EXPECT_EQ(fs.change_directory("C:\\"), DosError::none);
+    EXPECT_EQ(fs.current_directory(0).value, "");
+    EXPECT_EQ(fs.change_directory(".."), DosError::path_not_found);
+}
+
+TEST_F(DosFsTest, CurrentDirectoryStopsWhereDosCannotNameIt) {
+    stdfs::create_directories(root_ / "home" / "my-projects" / "x");
+    DosFileSystem fs(root_, root_ / "home" / "my-projects" / "x");
+    EXPECT_EQ(fs.current_directory(0).value, "HOME");
+
+    DosFileSystem outside(root_, outside_);
+    EXPECT_EQ(outside.current_directory(0).value, "");
+}
+
+TEST_F(DosFsTest, ToDosNamesOnlyWhatLooksUpToTheSameEntry) {
+    put("home/ann/notes.txt", "");
+    put("home/ann/Shadow.txt", "");
+    put("home/ann/SHADOW.TXT", "");
+    put("home/ann/long-name.txt", "");
+    DosFileSystem fs(root_, root_);
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/notes.txt"), "C:\\HOME\\ANN\\NOTES.TXT");
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/new.txt"), "C:\\HOME\\ANN\\NEW.TXT");
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/../ann/notes.txt"), "C:\\HOME\\ANN\\NOTES.TXT");
+    EXPECT_EQ(fs.to_dos(root_), "C:\\");
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/SHADOW.TXT"), "C:\\HOME\\ANN\\SHADOW.TXT");
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/Shadow.txt"), std::nullopt);
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/long-name.txt"), std::nullopt);
+    EXPECT_EQ(fs.to_dos(outside_ / "a.txt"), std::nullopt);
+    EXPECT_EQ(fs.to_dos(root_ / ".." / "a.txt"), std::nullopt);
+}
+
+TEST_F(DosFsTest, SymlinkLeavingTheRootIsInvisible) {
+    std::ofstream(outside_ / "secret.txt") << "secret";
+    stdfs::create_directory_symlink(outside_, root_ / "out");
+    stdfs::create_symlink(outside_ / "secret.txt", root_ / "link.txt");
+    DosFileSystem fs(root_, root_);
+    EXPECT_EQ(fs.to_host("OUT\\SECRET.TXT", false).error, DosError::path_not_found);
+    EXPECT_EQ(fs.open("LINK.TXT", DosFileSystem::Access::read).error, DosError::file_not_found);
+    EXPECT_FALSE(fs.create("LINK.TXT").ok());
+    EXPECT_EQ(listing(fs, "*.*", attr_directory), std::vector<std::string>{});
+    EXPECT_EQ(fs.rename("LINK.TXT", "X.TXT"), DosError::file_not_found);
+    std::ifstream in(outside_ / "secret.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
+}
+
+TEST_F(DosFsTest, OpenReadSeekAndAppendInPlace) {
+    put("a.txt", "hello\x1A");
+    DosFileSystem fs(root_, root_);
+    using A = DosFileSystem::Access;
+    EXPECT_EQ(fs.open("MISSING.TXT", A::read).error, DosError::file_not_found);
+
+    const auto h = fs.open("A.TXT", A::read_write);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(h.value, DosFileSystem::first_handle);
+    // The append path: look at the last byte and overwrite an end marker.
+    EXPECT_EQ(fs.seek(h.value, -1, DosFileSystem::Seek::end).value, 5u);
+    uint8_t last = 0;
+    EXPECT_EQ(fs.read(h.value, &last, 1).value, 1);
+    EXPECT_EQ(last, 0x1A);
+    EXPECT_EQ(fs.seek(h.value, -1, DosFileSystem::Seek::current).value, 5u);
+    const uint8_t more[] = {'!', '\n'};
+    EXPECT_EQ(fs.write(h.value, more, 2).value, 2);
+    EXPECT_EQ(fs.close(h.value), DosError::none);
+    EXPECT_EQ(get("a.txt"), "hello!\n");
+
+    const auto r = fs.open("a.txt", A::read);
+    uint8_t buf[16] = {};
+    EXPECT_EQ(fs.read(r.value, buf, sizeof buf).value, 7);  // fewer at end of file
+    EXPECT_EQ(fs.read(r.value, buf, sizeof buf).value, 0);
+    EXPECT_EQ(fs.write(r.value, buf, 1).error, DosError::access_denied);
+    EXPECT_EQ(fs.close(r.value), DosError::none);
+    EXPECT_EQ(fs.close(r.value), DosError::invalid_handle);
+    EXPECT_EQ(fs.read(4, buf, 1).error, DosError::invalid_handle);
+    EXPECT_EQ(fs.open("\\", A::read).error, DosError::access_denied);
+}
+
+TEST_F(DosFsTest, HandlesRunOutLikeDos) {
+    put("a.txt", "");
+    DosFileSystem fs(root_, root_);
+    std::vector<uint16_t> handles;
+    for (uint16_t i = DosFileSystem::first_handle; i < DosFileSystem::handle_limit; ++i) {
+        const auto h = fs.open("A.TXT", DosFileSystem::Access::read);
+        ASSERT_TRUE(h.ok());
+        EXPECT_EQ(h.value, i);
+    }
+    EXPECT_EQ(fs.open("A.TXT", DosFileSystem::Access::read).error,
+              DosError::too_many_open_files);
+    EXPECT_EQ(fs.create("B.TXT").error, DosError::too_many_open_files);
+    EXPECT_EQ(names_in(""), std::set<std::string>{"a.txt"});
+}
+
+TEST_F(DosFsTest, CompleteWriteReplacesFileAndKeepsItsMode) {
+    put("Doc.txt", "old contents");
+    stdfs::permissions(root_ / "Doc.txt", stdfs::perms(0640));
+    DosFileSystem fs(root_, root_);
+    const auto h = fs.create("DOC.TXT");
+    ASSERT_TRUE(h.ok());
+    const std::string text = "new";
+    EXPECT_EQ(fs.write(h.value, reinterpret_cast<const uint8_t*>(text.data()), 3).value, 3);
+    // Nothing is replaced until the handle is closed, and the work file stays out of sight.
+    EXPECT_EQ(get("Doc.txt"), "old contents");
+    EXPECT_EQ(listing(fs, "*.*", attr_directory), std::vector<std::string>{"DOC.TXT"});
+    EXPECT_EQ(fs.close(h.value), DosError::none);
+    EXPECT_EQ(get("Doc.txt"), "new");
+    EXPECT_EQ(mode_of(root_ / "Doc.txt"), stdfs::perms(0640));
+    EXPECT_EQ(names_in(""), std::set<std::string>{"Doc.txt"});
+}
+
+TEST_F(DosFsTest, ShortOrAbandonedWriteKeepsTheOldFile) {
+    put("doc.txt", "precious");
+    stdfs::permissions(root_ / "doc.txt", stdfs::perms(0604));
+    DosFileSystem fs(root_, root_);
+    const uint8_t bytes[10] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+
+    fs.set_disk_space_limit(4);
+    EXPECT_EQ(fs.free_space(0).value, 4u);
+    auto h = fs.create("DOC.TXT");
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(fs.write(h.value, bytes, 10).value, 4);  // disk full
+    EXPECT_EQ(fs.write(h.value, bytes, 10).value, 0);
+    EXPECT_EQ(fs.close(h.value), DosError::write_fault);
+    EXPECT_EQ(get("doc.txt"), "precious");
+    EXPECT_EQ(mode_of(root_ / "doc.txt"), stdfs::perms(0604));
+    EXPECT_EQ(names_in(""), std::set<std::string>{"doc.txt"});
+
+    fs.set_disk_space_limit(std::nullopt);
+    h = fs.create("DOC.TXT");
+    EXPECT_EQ(fs.write(h.value, bytes, 10).value, 10);
+    fs.abandon(h.value);
+    EXPECT_EQ(get("doc.txt"), "precious");
+    EXPECT_EQ(names_in(""), std::set<std::string>{"doc.txt"});
+
+    // Handles still open when the file system goes away are abandoned too.
+    {
+        DosFileSystem other(root_, root_);
+        h = other.create("DOC.TXT");
+        EXPECT_EQ(other.write(h.value, bytes, 10).value, 10);
+    }
+    EXPECT_EQ(get("doc.txt"), "precious");
+    EXPECT_EQ(names_in(""), std::set<std::string>{"doc.txt"});
+}
+
+TEST_F(DosFsTest, NewFileAppearsOnlyWhenCompleteWithUmaskMode) {
+    const mode_t old_mask = ::umask(027);
+    DosFileSystem fs(root_, root_);
+    const auto h = fs.create("C:\\Fresh.TXT");
+    ::umask(old_mask);
+    ASSERT_TRUE(h.ok());
+    const uint8_t byte = 'z';
+    EXPECT_EQ(fs.write(h.value, &byte, 1).value, 1);
+    EXPECT_FALSE(stdfs::exists(root_ / "fresh.txt"));
+    EXPECT_EQ(fs.close(h.value), DosError::none);
+    EXPECT_EQ(get("fresh.txt"), "z");
+    EXPECT_EQ(mode_of(root_ / "fresh.txt"), stdfs::perms(0640));
+
+    EXPECT_EQ(fs.create("NODIR\\X.TXT").error, DosError::path_not_found);
+    stdfs::create_directory(root_ / "dir");
+    EXPECT_EQ(fs.create("DIR").error, DosError::access_denied);
+}
+
+TEST_F(DosFsTest, CreateThroughLinkKeepsTheLink) {
+    put("real.txt", "old");
+    stdfs::create_symlink("real.txt", root_ / "link.txt");
+    DosFileSystem fs(root_, root_);
+    const auto h = fs.create("LINK.TXT");
+    ASSERT_TRUE(h.ok());
+    const uint8_t byte = 'n';
+    fs.write(h.value, &byte, 1);
+    EXPECT_EQ(fs.close(h.value), DosError::none);
+    EXPECT_TRUE(stdfs::is_symlink(root_ / "link.txt"));
+    EXPECT_EQ(get("real.txt"), "n");
+}
+
+TEST_F(DosFsTest, RemoveAndRename) {
+    put("a.txt", "a");
+    put("B.TXT", "b");
+    stdfs::create_directory(root_ / "dir");
+    DosFileSystem fs(root_, root_);
+    EXPECT_EQ(fs.rename("A.TXT", "b.txt"), DosError::access_denied);  // any case
+    EXPECT_EQ(fs.rename("A.TXT", "A.TXT"), DosError::access_denied);
+    EXPECT_EQ(fs.rename("A.TXT", "D:\\A.BAK"), DosError::invalid_drive);
+    EXPECT_EQ(fs.rename("NONE.TXT", "X.TXT"), DosError::file_not_found);
+    EXPECT_EQ(get("a.txt"), "a");
+    EXPECT_EQ(get("B.TXT"), "b");
+    EXPECT_EQ(fs.rename("A.TXT", "DIR\\A.BAK"), DosError::none);
+    EXPECT_EQ(get("dir/a.bak"), "a");
+
+    EXPECT_EQ(fs.remove("DIR"), DosError::access_denied);
+    EXPECT_EQ(fs.remove("A.TXT"), DosError::file_not_found);
+    EXPECT_EQ(fs.remove("b.txt"), DosError::none);
+    EXPECT_EQ(names_in(""), std::set<std::string>{"dir"});
+}
+
+TEST_F(DosFsTest, FindMatchesWildcardsInTheEightDotThreeSense) {
+    put("a.txt", "12345");
+    put("B.TXT", "bb");
+    put("b.txt", "shadowed");
+    put("ab.txt", "");
+    put("readme", "");
+    put("notes.doc", "");
+    put("long-name.text", "");
+    put("Sub/x.c", "");
+    stdfs::create_directory(root_ / "Sub" / "inner");
+    DosFileSystem fs(root_, root_);
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* pattern;
+        uint8_t attributes;
+        V expected;
+    };
+    const Case cases[] = {
+        {"*.*", 0, {"A.TXT", "AB.TXT", "B.TXT", "NOTES.DOC", "README"}},
+        {"*.*", attr_directory, {"A.TXT", "AB.TXT", "B.TXT", "NOTES.DOC", "README", "SUB/"}},
+        {"*.TXT", 0, {"A.TXT", "AB.TXT", "B.TXT"}},
+        {"?.TXT", 0, {"A.TXT", "B.TXT"}},
+        {"??.txt", 0, {"A.TXT", "AB.TXT", "B.TXT"}},  // '?' also matches the end
+        {"A*.*", 0, {"A.TXT", "AB.TXT"}},
+        {"*", attr_directory, {"README", "SUB/"}},  // no extension
+        {"*.D*", 0, {"NOTES.DOC"}},
+        {"README", 0, {"README"}},
+        {"C:\\SUB", attr_directory, {"SUB/"}},
+        {"SUB\\*.*", attr_directory, {"./", "../", "INNER/", "X.C"}},
+        {"sub\\..", attr_directory, {"../"}},
+        {"SUB\\*.*", 0, {"X.C"}},
+        {"Z*.*", attr_directory, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(listing(fs, c.pattern, c.attributes), c.expected) << c.pattern;
+    }
+
+    const auto first = fs.find_first("?.TXT", 0);
+    EXPECT_EQ(first.value.size, 5u);
+    EXPECT_EQ(fs.find_next().value.size, 2u);  // B.TXT, the exact-case entry
+    EXPECT_EQ(fs.find_next().error, DosError::no_more_files);
+    EXPECT_EQ(fs.find_next().error, DosError::no_more_files);
+
+    EXPECT_EQ(fs.find_first("Z*.*", 0).error, DosError::no_more_files);
+    EXPECT_EQ(fs.find_first("NOPE\\*.*", 0).error, DosError::path_not_found);
+    EXPECT_EQ(fs.find_first("D:\\*.*", 0).error, DosError::invalid_drive);
+    EXPECT_EQ(fs.find_first("A,B", 0).error, DosError::path_not_found);
+}
+
+TEST_F(DosFsTest, FreeSpaceOnlyOnDriveC) {
+    DosFileSystem fs(root_, root_);
+    EXPECT_TRUE(fs.free_space(0).ok());
+    EXPECT_TRUE(fs.free_space(3).ok());
+    EXPECT_EQ(fs.free_space(1).error, DosError::invalid_drive);
+    EXPECT_EQ(fs.free_space(4).error, DosError::invalid_drive);
+}
+
+}  // namespace
+}  // namespace koz::platform

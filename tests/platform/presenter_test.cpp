@@ -1,0 +1,281 @@
+#include "platform/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace koz::platform {
+namespace {
+
+constexpr int unknown_colours = -1;
+constexpr int default_colours = -2;
+
+// Just enough of an autowrapping xterm to replay the presenter's output and see what
+// the user would see. Anything it does not understand fails the test.
+class MiniTerminal {
+public:
+    // A terminal showing `shown`, as the previous present left it (colours unknown).
+    explicit MiniTerminal(const CellScreen& shown)
+        : columns_(shown.columns), rows_(shown.rows), row_(shown.cursor_row), col_(shown.cursor_col),
+          visible_(shown.cursor_visible) {
+        for (const uint16_t cell : shown.cells) {
+            glyphs_.emplace_back(cp437_to_utf8(static_cast<uint8_t>(cell)));
+            attributes_.push_back(cell >> 8);
+        }
+    }
+    // A terminal of this size with unknown content and the cursor in a bad state.
+    MiniTerminal(int columns, int rows)
+        : columns_(columns), rows_(rows), glyphs_(std::size_t(columns * rows), "?"),
+          attributes_(std::size_t(columns * rows), unknown_colours), row_(rows - 1), col_(columns - 1),
+          pending_wrap_(true) {}
+
+    void feed(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c == 0x1B) {
+                ASSERT_LT(i + 2, bytes.size());
+                ASSERT_EQ(bytes[i + 1], '[');
+                std::size_t j = i + 2;
+                while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
+                ASSERT_LT(j, bytes.size());
+                csi(std::string(bytes.substr(i + 2, j - i - 2)), bytes[j]);
+                i = j + 1;
+            } else {
+                ASSERT_FALSE(c < 0x20 || c == 0x7F) << "raw control byte " << int(c);
+                const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+                put(std::string(bytes.substr(i, len)));
+                i += len;
+            }
+        }
+    }
+
+    void expect_shows(const CellScreen& wanted) const {
+        ASSERT_EQ(glyphs_.size(), wanted.cells.size());
+        for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+            EXPECT_EQ(glyphs_[i], cp437_to_utf8(static_cast<uint8_t>(wanted.cells[i]))) << "cell " << i;
+            EXPECT_EQ(attributes_[i], wanted.cells[i] >> 8) << "cell " << i;
+        }
+        EXPECT_EQ(row_, wanted.cursor_row);
+        EXPECT_EQ(col_, wanted.cursor_col);
+        EXPECT_FALSE(pending_wrap_);
+        EXPECT_EQ(visible_, wanted.cursor_visible);
+        EXPECT_FALSE(scrolled_);
+    }
+
+    const std::string& glyph(int row, int col) const { return glyphs_[std::size_t(row * columns_ + col)]; }
+
+private:
+    static std::vector<int> numbers(const std::string& params) {
+        std::vector<int> out{0};
+        for (const char ch : params) {
+            if (ch == ';') {
+                out.push_back(0);
+            } else {
+                out.back() = out.back() * 10 + (ch - '0');
+            }
+        }
+        return out;
+    }
+    static int pc_colour(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
+
+    void csi(const std::string& params, char final) {
+        if (params == "?25" && (final == 'h' || final == 'l')) {
+            visible_ = final == 'h';
+            return;
+        }
+        const std::vector<int> n = numbers(params);
+        switch (final) {
+            case 'H':
+                row_ = std::max(n[0], 1) - 1;
+                col_ = n.size() > 1 ? std::max(n[1], 1) - 1 : 0;
+                pending_wrap_ = false;
+                break;
+            case 'G':
+                col_ = std::max(n[0], 1) - 1;
+                pending_wrap_ = false;
+                break;
+            case 'J':
+                ASSERT_EQ(params, "2");
+                std::fill(glyphs_.begin(), glyphs_.end(), " ");
+                std::fill(attributes_.begin(), attributes_.end(), default_colours);
+                break;
+            case 'm': sgr(n); break;
+            default: FAIL() << "unexpected CSI " << params << final;
+        }
+    }
+
+    void sgr(const std::vector<int>& n) {
+        ASSERT_EQ(n[0], 0) << "SGR must start from a reset";
+        int fg = -1, bg = -1, blink = 0;
+        for (std::size_t i = 1; i < n.size(); ++i) {
+            if (n[i] >= 30 && n[i] <= 37) fg = pc_colour(n[i] - 30);
+            else if (n[i] >= 90 && n[i] <= 97) fg = pc_colour(n[i] - 90) | 8;
+            else if (n[i] >= 40 && n[i] <= 47) bg = pc_colour(n[i] - 40);
+            else if (n[i] == 5) blink = 0x80;
+            else FAIL() << "unexpected SGR " << n[i];
+        }
+        attribute_ = fg < 0 || bg < 0 ? default_colours : fg | bg << 4 | blink;
+    }
+
+    void put(const std::string& glyph) {
+        ASSERT_GE(attribute_, 0) << "character written with colours not set";
+        if (pending_wrap_) {
+            pending_wrap_ = false;
+            col_ = 0;
+            if (++row_ == rows_) {
+                scrolled_ = true;
+                row_ = rows_ - 1;
+            }
+        }
+        glyphs_[std::size_t(row_ * columns_ + col_)] = glyph;
+        attributes_[std::size_t(row_ * columns_ + col_)] = attribute_;
+        if (col_ == columns_ - 1) {
+            pending_wrap_ = true;
+        } else {
+            ++col_;
+        }
+    }
+
+    int columns_, rows_;
+    std::vector<std::string> glyphs_;
+    std::vector<int> attributes_;
+    int row_ = 0, col_ = 0;
+    bool pending_wrap_ = false;
+    bool visible_ = true;
+    bool scrolled_ = false;
+    int attribute_ = unknown_colours;
+};
+
+CellScreen blank(int columns, int rows) {
+    CellScreen s;
+    s.columns = columns;
+    s.rows = rows;
+    s.cells.assign(std::size_t(columns * rows), 0x0720);
+    return s;
+}
+
+void set(CellScreen& s, int row, int col, uint16_t cell) { s.cells[std::size_t(row * s.columns + col)] = cell; }
+
+// Deterministic noise, so every cell differs in glyph and colours.
+CellScreen noise(int columns, int rows, uint32_t seed) {
+    CellScreen s = blank(columns, rows);
+    for (uint16_t& cell : s.cells) {
+        seed = seed * 1664525u + 1013904223u;
+        cell = static_cast<uint16_t>(seed >> 16);
+    }
+    return s;
+}
+
+TEST(Presenter, NothingChangedWritesNothing) {
+    const CellScreen s = noise(20, 6, 1);
+    EXPECT_EQ(present(s, s), "");
+}
+
+TEST(Presenter, OneChangedCellWritesOnlyThatCell) {
+    const CellScreen shown = blank(80, 25);
+    CellScreen wanted = shown;
+    set(wanted, 2, 4, 0x1F00 | 'X');
+    const std::string out = present(shown, wanted);
+    EXPECT_EQ(out, "\x1B[3;5H\x1B[0;97;44mX\x1B[1;1H");
+    EXPECT_LT(out.size(), 32u);
+}
+
+TEST(Presenter, CursorMovesOnlyWhenNeeded) {
+    const CellScreen shown = blank(20, 6);
+    CellScreen wanted = shown;
+    // Neighbours follow each other; a gap in the row moves by column only.
+    set(wanted, 1, 3, 0x0700 | 'A');
+    set(wanted, 1, 4, 0x0700 | 'B');
+    set(wanted, 1, 9, 0x0700 | 'C');
+    wanted.cursor_row = 1;
+    wanted.cursor_col = 10;
+    EXPECT_EQ(present(shown, wanted), "\x1B[2;4H\x1B[0;37;40mAB\x1B[10GC");
+
+    CellScreen moved = shown;
+    moved.cursor_row = 4;
+    moved.cursor_col = 7;
+    EXPECT_EQ(present(shown, moved), "\x1B[5;8H");
+    moved.cursor_visible = false;
+    EXPECT_EQ(present(shown, moved), "\x1B[5;8H\x1B[?25l");
+}
+
+TEST(Presenter, AttributesBecomeAnsiColours) {
+    const struct {
+        uint8_t attribute;
+        std::string_view sgr;
+    } cases[] = {
+        {0x07, "0;37;40"},    {0x01, "0;34;40"}, {0x04, "0;31;40"},    {0x06, "0;33;40"},
+        {0x0E, "0;93;40"},    {0x09, "0;94;40"}, {0x70, "0;30;47"},    {0x4F, "0;97;41"},
+        {0x13, "0;36;44"},    {0x8C, "0;91;40;5"}, {0xF0, "0;30;47;5"},
+    };
+    for (const auto& c : cases) {
+        const CellScreen shown = blank(4, 2);
+        CellScreen wanted = shown;
+        set(wanted, 1, 1, static_cast<uint16_t>(c.attribute << 8 | 'x'));
+        EXPECT_EQ(present(shown, wanted), "\x1B[2;2H\x1B[" + std::string(c.sgr) + "mx\x1B[1;1H") << int(c.attribute);
+    }
+}
+
+TEST(Presenter, AllGlyphsGoOutAsUtf8) {
+    CellScreen wanted = blank(16, 16);
+    for (int code = 0; code < 256; ++code) set(wanted, code / 16, code % 16, static_cast<uint16_t>(0x0700 | code));
+    MiniTerminal term(16, 16);
+    term.feed(present_full(wanted));
+    term.expect_shows(wanted);
+    EXPECT_EQ(term.glyph(0, 0), " ");
+    EXPECT_EQ(term.glyph(0, 1), "☺");
+    EXPECT_EQ(term.glyph(1, 0), "►");
+    EXPECT_EQ(term.glyph(7, 15), "⌂");
+    EXPECT_EQ(term.glyph(11, 1), "▒");
+    EXPECT_EQ(term.glyph(12, 9), "╔");
+    EXPECT_EQ(term.glyph(15, 15), "\xC2\xA0");
+}
+
+// Replaying the output on a terminal that shows `shown` must leave it showing `wanted`,
+// without a scroll, whatever changed: last columns, the bottom-right cell, everything.
+TEST(Presenter, TerminalEndsUpShowingWanted) {
+    const CellScreen base = noise(20, 6, 7);
+    std::vector<std::pair<std::string, CellScreen>> cases;
+
+    CellScreen edges = base;
+    for (int row = 0; row < 6; ++row) set(edges, row, 19, 0x2E00 | 'E');
+    set(edges, 3, 0, 0x1A00 | 'S');
+    cases.emplace_back("last column and the next row start", edges);
+
+    CellScreen corner = base;
+    set(corner, 5, 19, 0x4F00 | 'Z');
+    corner.cursor_row = 5;
+    corner.cursor_col = 19;
+    cases.emplace_back("bottom-right cell", corner);
+
+    CellScreen all = noise(20, 6, 99);
+    all.cursor_row = 2;
+    all.cursor_col = 11;
+    all.cursor_visible = false;
+    cases.emplace_back("every cell and the cursor", all);
+
+    for (const auto& [name, wanted] : cases) {
+        SCOPED_TRACE(name);
+        MiniTerminal term(base);
+        term.feed(present(base, wanted));
+        term.expect_shows(wanted);
+    }
+}
+
+TEST(Presenter, SizeChangeOrEmptyShownRepaintsEverything) {
+    CellScreen wanted = noise(30, 8, 3);
+    wanted.cursor_row = 7;
+    wanted.cursor_col = 29;
+    for (const CellScreen& shown : {noise(20, 6, 3), CellScreen{}}) {
+        MiniTerminal term(30, 8);
+        term.feed(present(shown, wanted));
+        term.expect_shows(wanted);
+    }
+}
+
+}  // namespace
+}  // namespace koz::platform
