@@ -313,10 +313,8 @@ void cmd_alt_prefix(Editor& e, uint8_t) {
     alt_lookup(e, read_prefix_key(e));
 }
 
-void cmd_toggle_video_path(Editor& e, uint8_t) {
-    e.block.ibm_compatible = e.block.ibm_compatible ? 0x00 : 0xFF;
-    clear_screen(e);
-    redraw_all(e);
-}
+void cmd_toggle_video_path(Editor& e, uint8_t) { switch_output_path(e); }
+void cmd_toggle_header(Editor& e, uint8_t) { toggle_header(e); }
+void cmd_toggle_ruler(Editor& e, uint8_t) { toggle_ruler(e); }
 
 }  // namespace koz

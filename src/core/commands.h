@@ -16,6 +16,9 @@ void cmd_abandon_and_new(Editor& e, uint8_t key);
 void cmd_quit_both(Editor& e, uint8_t key);
 void cmd_save_and_exit_both(Editor& e, uint8_t key);
 void cmd_save_file(Editor& e, uint8_t key);
+// The header and ruler switches (^OQ, ^OT).
+void cmd_toggle_header(Editor& e, uint8_t key);
+void cmd_toggle_ruler(Editor& e, uint8_t key);
 // Typing a character (the main table's default for 0x20-0x7F).
 void cmd_type_char(Editor& e, uint8_t key);
 
@@ -83,8 +86,6 @@ void cmd_margin_release(Editor& e, uint8_t key);
 void cmd_page_length(Editor& e, uint8_t key);
 void cmd_toggle_double_spacing(Editor& e, uint8_t key);
 void cmd_toggle_variable_tabs(Editor& e, uint8_t key);
-void cmd_toggle_header(Editor& e, uint8_t key);
-void cmd_toggle_ruler(Editor& e, uint8_t key);
 void cmd_reformat(Editor& e, uint8_t key);
 void cmd_center_or_flush(Editor& e, uint8_t key);
 void cmd_case_toggle(Editor& e, uint8_t key);

@@ -148,8 +148,11 @@ void start_file(Editor& e) {
         empty_text(e);
         if (!has_name(e.file)) break;
         uint8_t err = read_file_at_cursor(e);
-        if (err != err_out_of_memory) break;
-        // Too large for the buffer: say so and give an empty untitled text instead.
+        // A missing file is a new file. One that exists but cannot be read must not keep its
+        // name: saving the empty text would replace it.
+        bool unreadable = err == err_io && e.platform.files().find_first(e.file.file_name.data(), 0).ok();
+        if (err != err_out_of_memory && !unreadable) break;
+        // Too large for the buffer (or unreadable): say so and give an empty untitled text.
         e.error_code = err;
         show_error(e);
         e.file.file_name[2] = 0;
@@ -264,22 +267,6 @@ void cmd_quit_both(Editor& e, uint8_t key) {
 void cmd_save_and_exit_both(Editor& e, uint8_t key) {
     cmd_save_and_quit(e, key);
     cmd_save_and_quit(e, key);
-}
-
-void cmd_save_file(Editor& e, uint8_t) {
-    // Saving arrives with the file commands. Until then it must fail loudly: a save that
-    // reported success would let ^KX close the file and lose the text.
-    e.set_error(err_io);
-}
-
-void cmd_type_char(Editor& e, uint8_t key) {
-    // The full typing command (overwrite, margins, wrap) arrives with the editing commands;
-    // this keeps the text changing meanwhile.
-    if (!insert_char(e.file, key)) {
-        e.set_error(err_out_of_memory);
-        return;
-    }
-    request_redraw(e, 2);
 }
 
 }  // namespace koz

@@ -434,6 +434,7 @@ DosResult<uint16_t> DosFileSystem::read(uint16_t handle, uint8_t* buf, uint16_t 
     OpenFile* file = slot(handle);
     if (!file) return Result::fail(DosError::invalid_handle);
     if (file->access == Access::write) return Result::fail(DosError::access_denied);
+    if (read_fault_) return Result::fail(DosError::read_fault);
     size_t done = 0;
     while (done < count) {
         const ssize_t n = ::read(file->fd, buf + done, count - done);

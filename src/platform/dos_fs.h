@@ -89,8 +89,11 @@ public:
     // Test seam: the bytes that may still be written before the disk counts as full
     // (nullopt: only the host's limits). Also caps free_space.
     void set_disk_space_limit(std::optional<uint64_t> bytes) { space_left_ = bytes; }
+    // Test seam: every read fails as a damaged disk would make it.
+    void set_read_fault(bool on) { read_fault_ = on; }
 
 private:
+    bool read_fault_ = false;
     struct OpenFile {
         int fd = -1;
         Access access = Access::read;

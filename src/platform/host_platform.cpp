@@ -164,6 +164,8 @@ void HostPlatform::wait_for_event() {
         int timeout = -1;
         if (auto d = decoder_.deadline()) timeout = static_cast<int>(std::max<Millis>(0, *d - now()));
         HostTerminal::Wake w = terminal_.wait(timeout);
+        // The terminal is gone: nobody can answer a question or see the text any more.
+        if (terminal_.hung_up()) std::exit(0);
         if (w == HostTerminal::Wake::signal) return;
     }
 }

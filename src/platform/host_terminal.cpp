@@ -277,13 +277,14 @@ HostTerminal::Wake HostTerminal::wait(int timeout_ms) {
     std::array<pollfd, 2> fds{{{wake_read_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
     const nfds_t watched = hung_up_ ? 1 : 2;
     const int ready = poll(fds.data(), watched, timeout_ms < 0 ? -1 : timeout_ms);
-    if (ready < 0) return errno == EINTR ? Wake::signal : Wake::timeout;
+    if (ready < 0 && errno != EINTR) return Wake::timeout;
     if (ready == 0) return Wake::timeout;
-    if ((fds[0].revents & POLLIN) != 0) {
+    // poll() is interrupted by the resize signal itself as often as woken by the pipe.
+    if (ready < 0 || (fds[0].revents & POLLIN) != 0) {
         char drain[64];
         while (::read(wake_read_, drain, sizeof drain) > 0) {
         }
-        return Wake::resize;
+        return ready > 0 || saved_->resized.load() ? Wake::resize : Wake::signal;
     }
     if (watched == 2) {
         if ((fds[1].revents & POLLIN) != 0) return Wake::input;

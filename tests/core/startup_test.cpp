@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "buffer/text_buffer.h"
+#include "platform/dos_fs.h"
 #include "support/editor_harness.h"
 
 namespace koz {
@@ -94,6 +95,16 @@ TEST(StartUp, ExistingMissingAndOversizedFirstFile) {
     EXPECT_EQ(big.file_name(), "C:");
     EXPECT_EQ(big.text(), "");
     EXPECT_EQ(big.platform.keys_left(), 0u);
+}
+
+TEST(StartUp, AnExistingFileThatCannotBeReadIsNotKeptByName) {
+    test::EditorHarness h;
+    h.write_file("locked.txt", "secret");
+    h.platform.files().set_read_fault(true);
+    h.type(" ");
+    ASSERT_TRUE(h.start("LOCKED.TXT"));
+    EXPECT_EQ(h.file_name(), "C:");
+    EXPECT_EQ(h.platform.keys_left(), 0u);  // the message waited for the space
 }
 
 TEST(StartUp, CtrlBreakIsRestoredAtExit) {

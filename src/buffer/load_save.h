@@ -1,0 +1,46 @@
+// Reading a file into the text and writing a range of the text to a file, converting by the
+// file mode: W documents, A and N plain text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/editor.h"
+
+namespace koz {
+
+enum class ReadStatus : uint8_t {
+    done,         // end of file or ^Z reached; file_complete set
+    buffer_full,  // the capacity ran out; file_complete clear
+    failed,       // cannot open or read
+    // A byte the text cannot hold: 0xFF, or a high byte with no graphics table entry left.
+    // Taking the file in would change it on the next save, so it is refused.
+    unstorable,
+};
+
+struct ReadOutcome {
+    ReadStatus status;
+    TextPos last;  // the last stored byte; before_end when nothing was stored
+};
+
+// Converts file_name, by file_mode, into the gap just above before_end, storing at most
+// capacity - 1 bytes (storing the capacity-th is buffer_full). The text pointers are not
+// changed. Graphics entries taken for new high bytes stay, except after unstorable.
+ReadOutcome read_file(Editor& e, uint32_t capacity);
+
+// Start-up and ^KR: reads file_name in just after the cursor ("Wait..." meanwhile) and returns
+// 0, or the error code for the caller to set: err_out_of_memory when the file does not fit or
+// holds a byte the text cannot keep, err_io when it cannot be opened or read. On failure
+// nothing is inserted. modified is set and a window redraw requested in every case; putting
+// back a borrowed name is the caller's.
+uint8_t read_file_at_cursor(Editor& e);
+
+// Writes count stored codes from first to file_name by file_mode, appending when append is
+// set, else through a .BAK backup when backup_pending. False on any failure, a count of 0
+// included; the caller reports it.
+bool write_range(Editor& e, TextPos first, uint32_t count, bool append);
+
+// "C:\DIR\NAME.TXT" -> "C:\DIR\NAME.BAK".
+std::string backup_name(const char* file_name);
+
+}  // namespace koz

@@ -1,0 +1,137 @@
+#include "core/prompts.h"
+
+#include <array>
+#include <vector>
+
+#include "core/key_input.h"
+#include "core/startup.h"
+#include "screen/screen.h"
+
+namespace koz {
+
+namespace {
+
+constexpr uint8_t ctrl_p = 0x10;
+constexpr uint8_t ctrl_s = 0x13;
+constexpr uint8_t ctrl_u = 0x15;
+constexpr uint8_t ctrl_x = 0x18;
+
+bool is_control(uint8_t k) { return k < 0x20; }
+
+// Removes the answer's last character from input_line and from the screen.
+void erase_last(Editor& e, uint8_t& length) {
+    if (length == 0) return;
+    e.input_line[--length] = 0;
+    put_char(e, key::bs);
+    put_char(e, ' ');
+    put_char(e, key::bs);
+}
+
+void echo(Editor& e, uint8_t ch) {
+    if (is_control(ch)) {
+        use_highlight(e);
+        put_char(e, static_cast<uint8_t>(ch + 0x40));
+        use_normal(e);
+    } else {
+        put_char(e, ch);
+    }
+}
+
+// The key after ^P, taken literally; nullopt when a space cancels the ^P.
+std::optional<uint8_t> literal_key(Editor& e) {
+    uint8_t k = get_key(e);
+    while (k >= 0x80 && k != key::del) k = get_key(e);
+    if (k == key::del) return key::del_char;
+    if (k == ' ') return std::nullopt;
+    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 0x20);
+    if (k >= 0x40 && k <= 0x5F) k &= 0x1F;
+    return k;
+}
+
+}  // namespace
+
+void show_text_prompt(Editor& e, std::string_view prompt) {
+    std::vector<uint8_t> s;
+    s.reserve(prompt.size() + 4);
+    for (char c : prompt) {
+        if (c == '{') {
+            s.push_back(markup::mark);
+            s.push_back(markup::mark_on);
+        } else if (c == '}') {
+            s.push_back(markup::mark);
+            s.push_back(markup::mark_off);
+        } else {
+            s.push_back(static_cast<uint8_t>(c));
+        }
+    }
+    s.push_back(markup::end);
+    show_prompt(e, s.data());
+}
+
+uint8_t read_line(Editor& e, uint8_t limit) {
+    // input_line holds 65 characters and the NUL.
+    if (limit > e.input_line.size()) limit = static_cast<uint8_t>(e.input_line.size());
+    uint8_t length = 0;
+    e.input_line[0] = 0;
+    for (;;) {
+        if (e.ibm()) set_hw_cursor_to_output(e);
+        uint8_t k = get_key(e);
+        std::optional<uint8_t> ch;
+        if (k == key::bs || k == ctrl_s || k == key::del_char || k == key::del) {
+            erase_last(e, length);
+        } else if (k >= 0x80) {
+            // other extended keys mean nothing here
+        } else if (k == ctrl_p) {
+            ch = literal_key(e);
+        } else if (k == ctrl_x) {
+            while (length > 0) erase_last(e, length);
+        } else if (k == ctrl_u) {
+            main_loop_reenter();
+        } else if (k == key::enter) {
+            e.input_line[length] = 0;
+            return length;
+        } else {
+            ch = k;
+        }
+        if (!ch) continue;
+        e.input_line[length++] = static_cast<char>(*ch);
+        e.input_line[length] = 0;
+        echo(e, *ch);
+        if (length >= limit) erase_last(e, length);
+    }
+}
+
+std::optional<ParsedNumber> parse_number(const char* text) {
+    size_t digits = 0;
+    while (digits < 6 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits == 6) return std::nullopt;
+    uint32_t value = 0;
+    for (size_t i = 0; i < digits; ++i) value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+    if (value > 0xFFFF) return std::nullopt;
+    return ParsedNumber{static_cast<uint16_t>(value), text + digits};
+}
+
+std::optional<uint16_t> read_number(Editor& e, uint16_t default_value) {
+    if (read_line(e, number_line_limit) == 0) return default_value;
+    auto n = parse_number(e.input_line.data());
+    if (!n) return std::nullopt;
+    return n->value;
+}
+
+size_t format_number(uint16_t value, size_t width, char* dest) {
+    constexpr std::array<uint16_t, 4> powers{10000, 1000, 100, 10};
+    size_t n = 0;
+    uint32_t rest = value;
+    bool started = false;
+    for (uint16_t p : powers) {
+        if (!started && rest < p) continue;
+        started = true;
+        dest[n++] = static_cast<char>('0' + rest / p);
+        rest %= p;
+    }
+    dest[n++] = static_cast<char>('0' + rest);
+    while (n < width) dest[n++] = ' ';
+    return n;
+}
+
+}  // namespace koz
