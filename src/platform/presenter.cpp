@@ -122,6 +122,80 @@ void paint_cells(Painter& painter, const CellScreen* shown, const CellScreen& wa
     }
 }
 
+bool rows_equal(const CellScreen& a, int ra, const CellScreen& b, int rb) {
+    const auto columns = static_cast<std::ptrdiff_t>(a.columns);
+    const uint16_t* pa = a.cells.data() + ra * columns;
+    return std::equal(pa, pa + columns, b.cells.data() + rb * columns);
+}
+
+struct ScrollBand {
+    int top = 0, bottom = -1;  // rows of `wanted` that the scroll puts in place
+    int shift = 0;             // +1: the text moved up one row, -1: down one row
+};
+
+// A one-row scroll of the text window is best sent as a scroll of a terminal region: the
+// rows then move inside the terminal and only the new row is written.
+ScrollBand find_scroll(const CellScreen& shown, const CellScreen& wanted) {
+    ScrollBand best;
+    int best_gain = 0;
+    for (int shift : {1, -1}) {
+        int run_start = -1, gain = 0;
+        for (int r = 0; r <= wanted.rows; ++r) {
+            const int from = r + shift;
+            const bool moved = r < wanted.rows && from >= 0 && from < wanted.rows &&
+                               rows_equal(wanted, r, shown, from);
+            if (moved) {
+                if (run_start < 0) {
+                    run_start = r;
+                    gain = 0;
+                }
+                if (!rows_equal(wanted, r, shown, r)) ++gain;
+                continue;
+            }
+            if (run_start >= 0 && gain > best_gain) {
+                best = {run_start, r - 1, shift};
+                best_gain = gain;
+            }
+            run_start = -1;
+        }
+    }
+    // Only worth it when several rows would otherwise be rewritten.
+    return best_gain >= 3 ? best : ScrollBand{};
+}
+
+// Scrolls the terminal region that holds the band and its source row, and brings `model`
+// (what the terminal shows) along. The row the scroll clears is marked as unlike `wanted`.
+void scroll_region(std::string& out, CellScreen& model, const CellScreen& wanted, const ScrollBand& band) {
+    const int region_top = band.shift > 0 ? band.top : band.top - 1;
+    const int region_bottom = band.shift > 0 ? band.bottom + 1 : band.bottom;
+    out += csi;
+    append_number(out, region_top + 1);
+    out += ';';
+    append_number(out, region_bottom + 1);
+    out += 'r';
+    out += csi;
+    if (band.shift > 0) {
+        append_number(out, region_bottom + 1);
+        out += ";1H\n";  // index at the bottom margin scrolls the region up
+    } else {
+        append_number(out, region_top + 1);
+        out += ";1H\x1BM";  // reverse index at the top margin scrolls it down
+    }
+    out += "\x1B[r";
+    const auto columns = static_cast<std::ptrdiff_t>(model.columns);
+    uint16_t* cells = model.cells.data();
+    const int cleared = band.shift > 0 ? region_bottom : region_top;
+    if (band.shift > 0) {
+        std::copy(cells + (region_top + 1) * columns, cells + (region_bottom + 1) * columns,
+                  cells + region_top * columns);
+    } else {
+        std::copy_backward(cells + region_top * columns, cells + region_bottom * columns,
+                           cells + (region_bottom + 1) * columns);
+    }
+    for (std::ptrdiff_t i = 0; i < columns; ++i)
+        cells[cleared * columns + i] = static_cast<uint16_t>(wanted.cells[cleared * columns + i] ^ 1);
+}
+
 }  // namespace
 
 std::string present_full(const CellScreen& wanted) {
@@ -147,8 +221,17 @@ std::string present(const CellScreen& shown, const CellScreen& wanted) {
         return present_full(wanted);
     }
     std::string out;
-    Painter painter(out, wanted.columns, cursor_of(shown));
-    paint_cells(painter, &shown, wanted);
+    std::optional<Position> cursor = cursor_of(shown);
+    const CellScreen* model = &shown;
+    CellScreen scrolled;
+    if (ScrollBand band = find_scroll(shown, wanted); band.shift != 0) {
+        scrolled = shown;
+        scroll_region(out, scrolled, wanted, band);
+        model = &scrolled;
+        cursor.reset();  // resetting the region homes the cursor on some terminals, not others
+    }
+    Painter painter(out, wanted.columns, cursor);
+    paint_cells(painter, model, wanted);
     painter.move_to(cursor_of(wanted));
     if (shown.cursor_visible != wanted.cursor_visible) append_cursor_visibility(out, wanted.cursor_visible);
     return out;

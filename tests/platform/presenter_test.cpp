@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,13 @@ public:
         std::size_t i = 0;
         while (i < bytes.size()) {
             const auto c = static_cast<unsigned char>(bytes[i]);
-            if (c == 0x1B) {
+            if (c == '\n') {
+                index(1);
+                ++i;
+            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+                index(-1);
+                i += 2;
+            } else if (c == 0x1B) {
                 ASSERT_LT(i + 2, bytes.size());
                 ASSERT_EQ(bytes[i + 1], '[');
                 std::size_t j = i + 2;
@@ -104,6 +111,13 @@ private:
                 std::fill(attributes_.begin(), attributes_.end(), default_colours);
                 break;
             case 'm': sgr(n); break;
+            case 'r':
+                // Margins; like xterm, setting them homes the cursor.
+                top_ = params.empty() ? 0 : std::max(n[0], 1) - 1;
+                bottom_ = params.empty() || n.size() < 2 ? rows_ - 1 : std::max(n[1], 1) - 1;
+                row_ = col_ = 0;
+                pending_wrap_ = false;
+                break;
             default: FAIL() << "unexpected CSI " << params << final;
         }
     }
@@ -140,7 +154,33 @@ private:
         }
     }
 
+    // Line feed (+1) or reverse index (-1): at the margin the region scrolls, and the
+    // row it clears holds nothing known.
+    void index(int direction) {
+        pending_wrap_ = false;
+        const int margin = direction > 0 ? bottom_ : top_;
+        if (row_ != margin) {
+            row_ = std::clamp(row_ + direction, 0, rows_ - 1);
+            return;
+        }
+        auto cell = [&](int r) { return std::size_t(r * columns_); };
+        if (direction > 0) {
+            for (int r = top_; r < bottom_; ++r) {
+                std::copy_n(glyphs_.begin() + cell(r + 1), columns_, glyphs_.begin() + cell(r));
+                std::copy_n(attributes_.begin() + cell(r + 1), columns_, attributes_.begin() + cell(r));
+            }
+        } else {
+            for (int r = bottom_; r > top_; --r) {
+                std::copy_n(glyphs_.begin() + cell(r - 1), columns_, glyphs_.begin() + cell(r));
+                std::copy_n(attributes_.begin() + cell(r - 1), columns_, attributes_.begin() + cell(r));
+            }
+        }
+        std::fill_n(glyphs_.begin() + cell(margin), columns_, "?");
+        std::fill_n(attributes_.begin() + cell(margin), columns_, unknown_colours);
+    }
+
     int columns_, rows_;
+    int top_ = 0, bottom_ = rows_ - 1;
     std::vector<std::string> glyphs_;
     std::vector<int> attributes_;
     int row_ = 0, col_ = 0;
@@ -217,6 +257,27 @@ TEST(Presenter, AttributesBecomeAnsiColours) {
         CellScreen wanted = shown;
         set(wanted, 1, 1, static_cast<uint16_t>(c.attribute << 8 | 'x'));
         EXPECT_EQ(present(shown, wanted), "\x1B[2;2H\x1B[" + std::string(c.sgr) + "mx\x1B[1;1H") << int(c.attribute);
+    }
+}
+
+// A one-line scroll of the text rows goes out as a region scroll plus the new row, not as
+// every shifted row written again; the header and the rows outside stay untouched.
+TEST(Presenter, OneRowScrollsMoveTheRegion) {
+    const CellScreen shown = noise(80, 25, 3);
+    for (int shift : {1, -1}) {
+        CellScreen wanted = shown;
+        for (int r = 1; r <= 23; ++r) {
+            const int from = r + shift;
+            if (from < 1 || from > 23) continue;
+            std::copy_n(shown.cells.begin() + from * 80, 80, wanted.cells.begin() + r * 80);
+        }
+        const int new_row = shift > 0 ? 23 : 1;
+        for (int c = 0; c < 80; ++c) set(wanted, new_row, c, 0x0700 | 'n');
+        const std::string out = present(shown, wanted);
+        MiniTerminal term(shown);
+        term.feed(out);
+        term.expect_shows(wanted);
+        EXPECT_LT(out.size(), 200u) << "shift " << shift;
     }
 }
 

@@ -1,12 +1,9 @@
-// Placeholders for find and replace, blocks and the file commands, which are not built yet: each is its own function, so the
+// Placeholders for blocks and the file commands, which are not built yet: each is its own function, so the
 // tables already name the command a key reaches. Delete this file once they exist.
 #include "core/commands.h"
 
 namespace koz {
 
-void cmd_find(Editor&, uint8_t) {}
-void cmd_find_replace(Editor&, uint8_t) {}
-void cmd_repeat_find(Editor&, uint8_t) {}
 void cmd_begin_block(Editor&, uint8_t) {}
 void cmd_end_block(Editor&, uint8_t) {}
 void cmd_unmark_block(Editor&, uint8_t) {}
