@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -68,6 +69,13 @@ public:
         }
     }
 
+    // Insert ('@') or delete ('P') one character at `at`; the cursor stays there.
+    void shift(Position at, char final) {
+        move_to(at);
+        out_ += csi;
+        out_ += final;
+    }
+
     void move_to(Position at) {
         if (cursor_ == at) return;
         out_ += csi;
@@ -105,18 +113,49 @@ void append_cursor_visibility(std::string& out, bool visible) {
     out += visible ? "?25h" : "?25l";
 }
 
+// Typing or deleting inside a line moves the rest of the row by one cell. The terminal can
+// do that itself (insert or delete a character), leaving one cell to write instead of the
+// whole tail. Adjusts `have` (the row the terminal shows) to match what it then shows.
+void shift_row(Painter& painter, int row, std::vector<uint16_t>& have, const uint16_t* want) {
+    const auto columns = static_cast<std::ptrdiff_t>(have.size());
+    std::ptrdiff_t first = 0;
+    while (first < columns && have[first] == want[first]) ++first;
+    // Only worth it when a good stretch of the row would otherwise be written again.
+    std::ptrdiff_t changed = 0;
+    for (std::ptrdiff_t i = first; i < columns; ++i) changed += have[i] != want[i];
+    if (changed < 8) return;
+    if (std::equal(want + first + 1, want + columns, have.begin() + first)) {
+        painter.shift(Position{row, static_cast<int>(first)}, '@');
+        std::copy_backward(have.begin() + first, have.end() - 1, have.end());
+        have[first] = static_cast<uint16_t>(want[first] ^ 1);  // the blank it opened
+    } else if (std::equal(want + first, want + columns - 1, have.begin() + first + 1)) {
+        painter.shift(Position{row, static_cast<int>(first)}, 'P');
+        std::copy(have.begin() + first + 1, have.end(), have.begin() + first);
+        have[columns - 1] = static_cast<uint16_t>(want[columns - 1] ^ 1);  // the blank at the end
+    }
+}
+
 // Writes the cells of `wanted` that differ from `shown` (all of them without `shown`).
 void paint_cells(Painter& painter, const CellScreen* shown, const CellScreen& wanted) {
     const auto columns = static_cast<std::size_t>(wanted.columns);
     const std::size_t count = std::min(cell_count(wanted), wanted.cells.size());
+    std::vector<uint16_t> row;
     for (std::size_t row_start = 0; row_start < count; row_start += columns) {
         const std::size_t row_end = std::min(row_start + columns, count);
         const uint16_t* want = wanted.cells.data();
-        const uint16_t* have = shown != nullptr ? shown->cells.data() : nullptr;
+        if (shown == nullptr) {
+            for (std::size_t i = row_start; i < row_end; ++i)
+                painter.put({static_cast<int>(i / columns), static_cast<int>(i % columns)}, want[i]);
+            continue;
+        }
+        const uint16_t* have = shown->cells.data();
         // Most rows are unchanged; compare them whole before looking at cells.
-        if (have != nullptr && std::equal(want + row_start, want + row_end, have + row_start)) continue;
+        if (std::equal(want + row_start, want + row_end, have + row_start)) continue;
+        row.assign(have + row_start, have + row_end);
+        if (row_end - row_start == columns)
+            shift_row(painter, static_cast<int>(row_start / columns), row, want + row_start);
         for (std::size_t i = row_start; i < row_end; ++i) {
-            if (have != nullptr && have[i] == want[i]) continue;
+            if (row[i - row_start] == want[i]) continue;
             painter.put({static_cast<int>(i / columns), static_cast<int>(i % columns)}, want[i]);
         }
     }
@@ -234,6 +273,11 @@ std::string present(const CellScreen& shown, const CellScreen& wanted) {
     paint_cells(painter, model, wanted);
     painter.move_to(cursor_of(wanted));
     if (shown.cursor_visible != wanted.cursor_visible) append_cursor_visibility(out, wanted.cursor_visible);
+    // When nearly everything changed, scattered runs cost more than painting it all afresh.
+    if (out.size() > cell_count(wanted)) {
+        std::string full = present_full(wanted);
+        if (full.size() < out.size()) return full;
+    }
     return out;
 }
 

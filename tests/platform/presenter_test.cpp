@@ -111,6 +111,26 @@ private:
                 std::fill(attributes_.begin(), attributes_.end(), default_colours);
                 break;
             case 'm': sgr(n); break;
+            case '@':
+            case 'P': {
+                ASSERT_EQ(params, "");
+                pending_wrap_ = false;
+                const auto start = std::size_t(row_ * columns_);
+                auto g = glyphs_.begin() + std::ptrdiff_t(start);
+                auto a = attributes_.begin() + std::ptrdiff_t(start);
+                if (final == '@') {
+                    std::copy_backward(g + col_, g + columns_ - 1, g + columns_);
+                    std::copy_backward(a + col_, a + columns_ - 1, a + columns_);
+                    g[col_] = "?";
+                    a[col_] = unknown_colours;
+                } else {
+                    std::copy(g + col_ + 1, g + columns_, g + col_);
+                    std::copy(a + col_ + 1, a + columns_, a + col_);
+                    g[columns_ - 1] = "?";
+                    a[columns_ - 1] = unknown_colours;
+                }
+                break;
+            }
             case 'r':
                 // Margins; like xterm, setting them homes the cursor.
                 top_ = params.empty() ? 0 : std::max(n[0], 1) - 1;
@@ -278,6 +298,24 @@ TEST(Presenter, OneRowScrollsMoveTheRegion) {
         term.feed(out);
         term.expect_shows(wanted);
         EXPECT_LT(out.size(), 200u) << "shift " << shift;
+    }
+}
+
+// Typing in the middle of a line shifts its tail: far cheaper as one inserted character
+// than as the tail written again. Deleting works the same way.
+TEST(Presenter, TypingAndDeletingInsideARowShiftTheTail) {
+    CellScreen shown = blank(80, 25);
+    const std::string line = "The quick brown fox jumps over the lazy dog, then naps in the sun";
+    for (size_t c = 0; c < line.size(); ++c) set(shown, 5, static_cast<int>(c), static_cast<uint16_t>(0x0700 | line[c]));
+    for (int del : {0, 1}) {
+        CellScreen wanted = blank(80, 25);
+        std::string now = del ? line.substr(0, 30) + line.substr(31) : line.substr(0, 30) + "X" + line.substr(30);
+        for (size_t c = 0; c < now.size(); ++c) set(wanted, 5, static_cast<int>(c), static_cast<uint16_t>(0x0700 | now[c]));
+        const std::string out = present(shown, wanted);
+        MiniTerminal term(shown);
+        term.feed(out);
+        term.expect_shows(wanted);
+        EXPECT_LT(out.size(), 40u) << "delete " << del;
     }
 }
 
