@@ -360,7 +360,10 @@ bool write_range(Editor& e, TextPos first, uint32_t count, bool append) {
     } else {
         // A file already named like its backup is not deleted to make one: the platform's
         // write-then-rename keeps it safe instead.
-        if (e.backup_pending && upper_case(backup_name(name)) != upper_case(name)) {
+        // Nor is the backup rotated when the file is gone: a save that failed earlier has
+        // already moved it there, and the backup is then the only copy of the original.
+        if (e.backup_pending && upper_case(backup_name(name)) != upper_case(name) &&
+            fs.find_first(name, 0).ok()) {
             backup = backup_name(name);
             fs.remove(backup);
             if (fs.rename(name, backup) != DosError::none) backup.clear();

@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/messages.h"
+#include "dos/file_commands.h"
 #include "platform/dos_fs.h"
 #include "screen/screen.h"
 
@@ -243,10 +244,7 @@ void cmd_save_and_quit(Editor& e, uint8_t key) {
 void cmd_save_and_new(Editor& e, uint8_t key) {
     cmd_save_file(e, key);
     if (e.error_code != err_none) return;
-    // "New file: " arrives with the prompts; until then a fresh untitled text.
-    e.file.file_name[2] = 0;
-    start_file(e);
-    main_loop_reenter();
+    ask_new_file(e);
 }
 
 void cmd_abandon_and_new(Editor& e, uint8_t) {
@@ -254,9 +252,7 @@ void cmd_abandon_and_new(Editor& e, uint8_t) {
         redraw_top_row(e);
         return;
     }
-    e.file.file_name[2] = 0;
-    start_file(e);
-    main_loop_reenter();
+    ask_new_file(e);
 }
 
 void cmd_quit_both(Editor& e, uint8_t key) {

@@ -271,6 +271,13 @@ TEST_F(LoadSave, FailedWritesNeverReportSuccessNorLoseTheOldFile) {
         std::string a((std::istreambuf_iterator<char>(named)), {});
         std::string b((std::istreambuf_iterator<char>(backup)), {});
         EXPECT_TRUE(a == "precious" || b == "precious") << c.what;
+        // Trying again (the disk still full) must not throw the backup away.
+        EXPECT_FALSE(write_range(s.e, t.after_start, t.text_end + 1 - t.after_start, false)) << c.what;
+        std::ifstream named2(s.platform.root() / c.host, std::ios::binary);
+        std::ifstream backup2(s.platform.root() / "keep.bak", std::ios::binary);
+        a.assign((std::istreambuf_iterator<char>(named2)), {});
+        b.assign((std::istreambuf_iterator<char>(backup2)), {});
+        EXPECT_TRUE(a == "precious" || b == "precious") << c.what << " after a second failure";
         if (!c.backups || std::string(c.host) == "keep.bak") {
             EXPECT_EQ(a, "precious") << c.what;
         }

@@ -156,6 +156,7 @@ TEST(QuitPaths, AltQAsksTwiceAboutTheSameFileWhenAnsweredNo) {
 TEST(QuitPaths, SaveAndQuitKeepsTheFileOpenWhileSavingFails) {
     test::EditorHarness h;
     ASSERT_TRUE(h.start("KEEP.TXT"));
+    h.platform.files().set_disk_space_limit(0);
     h.type("text");
     h.press(0x0B);
     h.type("X ");  // ^KX, then space for the error message
