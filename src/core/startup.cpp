@@ -46,6 +46,17 @@ void split_command_tail(Editor& e, std::string_view tail) {
     e.second_file_pending = true;
 }
 
+void empty_text(Editor& e) {
+    buffer_reset(e.file);
+    e.display.page_shown = 1;
+    e.display.line_shown = 1;
+    apply_file_start_settings(e);
+    draw_header(e);
+    e.error_code = err_none;
+}
+
+}  // namespace
+
 void apply_file_start_settings(Editor& e) {
     FileState& f = e.file;
     f.insert_mode = e.block.default_insert;
@@ -63,17 +74,6 @@ void apply_file_start_settings(Editor& e) {
         }
     }
 }
-
-void empty_text(Editor& e) {
-    buffer_reset(e.file);
-    e.display.page_shown = 1;
-    e.display.line_shown = 1;
-    apply_file_start_settings(e);
-    draw_header(e);
-    e.error_code = err_none;
-}
-
-}  // namespace
 
 bool start_up(Editor& e, std::string_view command_tail) {
     platform::Platform& p = e.platform;

@@ -37,24 +37,6 @@ std::string current_name(const Editor& e) {
     return std::string(n.data(), strnlen(n.data(), n.size()));
 }
 
-// The settings a file of the new mode starts with: toggles and margins.
-void apply_mode_settings(Editor& e) {
-    FileState& f = e.file;
-    f.insert_mode = e.block.default_insert;
-    f.saved_left_margin = f.saved_right_margin = 1;
-    if (f.file_mode == 'N') {
-        f.cur_left_margin = f.cur_right_margin = 1;
-        f.variable_tabs_on = 0;
-        f.hcr_display = 0;
-    } else {
-        f.variable_tabs_on = 0xFF;
-        f.hcr_display = e.block.default_hcr_display ? 0xFF : 0x00;
-        if (f.cur_right_margin == 1) {
-            f.cur_left_margin = e.block.left_margin;
-            f.cur_right_margin = e.block.right_margin;
-        }
-    }
-}
 
 // ^KN, and ^KS of an untitled text. True when a new name was taken.
 bool rename_work_file(Editor& e) {
@@ -68,7 +50,7 @@ bool rename_work_file(Editor& e) {
         draw_file_field(e);
         redraw_top_row(e);
     } else {
-        apply_mode_settings(e);
+        apply_file_start_settings(e);
         recount_lines(e.file, e.cur_page_length);
         draw_header(e);
         request_redraw(e, redraw_whole_window);
