@@ -348,6 +348,19 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
     const DosResult<Resolved> r = resolve(dos_path, true);
     if (!r.ok()) return Result::fail(r.error);
     stdfs::path target = host_path(r.value.components);
+    std::optional<unsigned> old_mode;
+    if (!r.value.exists) {
+        const std::string wanted = upper_case(target.filename().string());
+        for (auto it = renamed_away_.begin(); it != renamed_away_.end(); ++it) {
+            if (it->first.parent_path() == target.parent_path() &&
+                upper_case(it->first.filename().string()) == wanted) {
+                target = it->first;
+                old_mode = it->second;
+                renamed_away_.erase(it);
+                break;
+            }
+        }
+    }
 
     struct stat st {};
     bool exists = ::lstat(target.c_str(), &st) == 0;
@@ -387,7 +400,8 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
         }
     }
     if (file.fd < 0) return Result::fail(DosError::access_denied);
-    if (exists && ::fchmod(file.fd, st.st_mode & 07777) != 0) {
+    if (!exists && old_mode) st.st_mode = *old_mode;
+    if ((exists || old_mode) && ::fchmod(file.fd, st.st_mode & 07777) != 0) {
         ::close(file.fd);
         ::unlink(file.temp_path.c_str());
         return Result::fail(DosError::access_denied);
@@ -513,13 +527,15 @@ DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
     const stdfs::path a = host_path(source.value.components);
     const stdfs::path b = host_path(target.value.components);
     // A host entry DOS cannot see may still sit under the new name: never replace it.
-    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) {
-        return DosError::none;
+    struct stat st {};
+    const bool regular = ::lstat(a.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return error_from_errno(errno, DosError::access_denied);
+        std::error_code ec;
+        if (stdfs::exists(stdfs::symlink_status(b, ec))) return DosError::access_denied;
+        if (::rename(a.c_str(), b.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
     }
-    if (errno != EINVAL && errno != ENOSYS) return error_from_errno(errno, DosError::access_denied);
-    std::error_code ec;
-    if (stdfs::exists(stdfs::symlink_status(b, ec))) return DosError::access_denied;
-    if (::rename(a.c_str(), b.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
+    if (regular) renamed_away_[a] = st.st_mode & 07777;
     return DosError::none;
 }
 

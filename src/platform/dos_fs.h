@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,11 @@ private:
         std::filesystem::path temp_path;
         std::filesystem::path target_path;
     };
+    // Files renamed away during this run (a save's backup step), by their old host path, with
+    // their permission bits: created again under the same DOS name, a file gets its old host
+    // spelling and mode back instead of a new lower-case name with default permissions.
+    std::map<std::filesystem::path, unsigned> renamed_away_;
+
     struct Resolved {
         std::vector<std::string> components;  // host names below root_
         bool exists = false;

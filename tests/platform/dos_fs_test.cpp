@@ -265,6 +265,28 @@ TEST_F(DosFsTest, CompleteWriteReplacesFileAndKeepsItsMode) {
     EXPECT_EQ(names_in(""), std::set<std::string>{"Doc.txt"});
 }
 
+// A save with a backup renames the file away and creates it anew under its DOS name: the new
+// file keeps the host spelling and mode the old one had.
+TEST_F(DosFsTest, FileCreatedAgainAfterItsBackupRenameKeepsNameAndMode) {
+    put("Notes.txt", "old");
+    stdfs::permissions(root_ / "Notes.txt", stdfs::perms(0640));
+    DosFileSystem fs(root_, root_);
+    ASSERT_EQ(fs.rename("NOTES.TXT", "NOTES.BAK"), DosError::none);
+    const auto h = fs.create("NOTES.TXT");
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(fs.write(h.value, reinterpret_cast<const uint8_t*>("new"), 3).value, 3);
+    EXPECT_EQ(fs.close(h.value), DosError::none);
+    EXPECT_EQ(names_in(""), (std::set<std::string>{"Notes.txt", "notes.bak"}));
+    EXPECT_EQ(get("Notes.txt"), "new");
+    EXPECT_EQ(mode_of(root_ / "Notes.txt"), stdfs::perms(0640));
+    // Only once: a later new file of that name is an ordinary new file.
+    ASSERT_EQ(fs.remove("NOTES.TXT"), DosError::none);
+    const auto again = fs.create("NOTES.TXT");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(fs.close(again.value), DosError::none);
+    EXPECT_EQ(names_in(""), (std::set<std::string>{"notes.txt", "notes.bak"}));
+}
+
 TEST_F(DosFsTest, ShortOrAbandonedWriteKeepsTheOldFile) {
     put("doc.txt", "precious");
     stdfs::permissions(root_ / "doc.txt", stdfs::perms(0604));
