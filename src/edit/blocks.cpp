@@ -145,19 +145,33 @@ void cmd_unmark_block(Editor& e, uint8_t) {
     request_redraw(e, redraw_whole_window);
 }
 
-void cmd_copy_block(Editor& e, uint8_t) {
-    FileState& f = e.file;
-    const BlockFind b = find_block(f, e.block_marker);
+namespace {
+
+// The block's text into the transfer buffer, for ^KC and ^KV. Nothing when the block cannot be
+// copied from here (the error is set) or holds nothing to copy.
+std::optional<XferBuffer> block_to_transfer(Editor& e, BlockFind& b) {
+    b = find_block(e.file, e.block_marker);
     if (!copyable(b)) {
         e.set_error(err_general);
-        return;
+        return std::nullopt;
     }
-    if (empty_block(b)) return;
+    if (empty_block(b)) return std::nullopt;
     const XferBuffer xfer = transfer_buffer(e);
-    if (!copy_block_out(f, b.first + 1, b.second - b.first - 1, xfer)) {
+    if (!copy_block_out(e.file, b.first + 1, b.second - b.first - 1, xfer)) {
         e.set_error(err_general);
-        return;
+        return std::nullopt;
     }
+    return xfer;
+}
+
+}  // namespace
+
+void cmd_copy_block(Editor& e, uint8_t) {
+    FileState& f = e.file;
+    BlockFind b;
+    const std::optional<XferBuffer> copied = block_to_transfer(e, b);
+    if (!copied) return;
+    const XferBuffer& xfer = *copied;
     if (!insert_block_in(f, xfer)) {
         compress_text(f);
         if (!insert_block_in(f, xfer)) {
@@ -181,20 +195,12 @@ void cmd_delete_block(Editor& e, uint8_t) {
 
 void cmd_move_block(Editor& e, uint8_t) {
     FileState& f = e.file;
-    const BlockFind b = find_block(f, e.block_marker);
-    if (!copyable(b)) {
-        e.set_error(err_general);
-        return;
-    }
-    if (empty_block(b)) return;
-    const XferBuffer xfer = transfer_buffer(e);
-    if (!copy_block_out(f, b.first + 1, b.second - b.first - 1, xfer)) {
-        e.set_error(err_general);
-        return;
-    }
+    BlockFind b;
+    const std::optional<XferBuffer> copied = block_to_transfer(e, b);
+    if (!copied) return;
     remove_block(f, b);
     // Always fits: removing the block and its two markers freed more than the copy's length.
-    insert_block_in(f, xfer);
+    insert_block_in(f, *copied);
     settle_after_block_change(e);
 }
 
