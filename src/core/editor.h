@@ -8,6 +8,7 @@
 #include "buffer/file_state.h"
 #include "config/installation_block.h"
 #include "core/errors.h"
+#include "edit/find_state.h"
 #include "platform/platform.h"
 
 namespace koz {
@@ -105,6 +106,7 @@ struct Editor {
     KeyInput keys;
     ScreenState screen;
     DisplayState display;
+    FindState find;
 
     bool ibm() const { return block.ibm_compatible != 0; }
     uint8_t* xfer() { return platform.memory().segment_ptr(xfer_seg); }

@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/messages.h"
+#include "edit/find_replace.h"
 #include "dos/file_commands.h"
 #include "platform/dos_fs.h"
 #include "screen/screen.h"
@@ -129,6 +130,7 @@ bool start_up(Editor& e, std::string_view command_tail) {
     e.printer_lf_code = e.block.lf_after_cr ? 0x0A : 0xFF;
     bind_start_up_keys(e);
     clear_key_queue(e);
+    clear_find_strings(e);
 
     if (!parse_file_name(e, e.input_line.data())) e.file.file_name[2] = 0;
     recompute_free(e.block, KeyArea::macro_keys);
