@@ -7,6 +7,7 @@
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "edit/movement.h"
+#include "edit/word_wrap.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -142,7 +143,7 @@ void type_char(Editor& e, uint8_t c) {
         return;
     }
     if (c != ' ') {
-        // The word-wrap check of the formatting commands runs here.
+        word_wrap_check(e);
     }
 }
 
