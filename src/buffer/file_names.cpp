@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/chars.h"
 #include "platform/dos_fs.h"
 
 namespace koz {
@@ -14,7 +15,6 @@ constexpr size_t max_typed = 64;
 constexpr size_t max_name_part = 8;
 constexpr size_t max_extension = 3;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
 bool is_illegal(char c) {
     return static_cast<uint8_t>(c) < 0x20 || std::string_view("*?<|>,;'\"+=").find(c) != std::string_view::npos;
@@ -31,7 +31,7 @@ bool type_matches(const char* after_dot, const std::array<uint8_t, 3>& type) {
 
 void append_current_directory(Editor& e, char drive, std::string& out) {
     out += '\\';
-    const auto dos_drive = static_cast<uint8_t>(upper(drive) - 'A' + 1);
+    const auto dos_drive = static_cast<uint8_t>(ascii_upper(drive) - 'A' + 1);
     auto dir = e.platform.files().current_directory(dos_drive);
     if (dir.ok() && !dir.value.empty()) {
         out += dir.value;
@@ -46,7 +46,7 @@ bool parse_file_name(Editor& e, const char* text) {
 
     // Zeros after the text: the type check looks up to three characters past a final dot.
     std::array<char, max_typed + 1 + 3> s{};
-    for (size_t i = 0; i < max_typed && text[i]; ++i) s[i] = upper(text[i]);
+    for (size_t i = 0; i < max_typed && text[i]; ++i) s[i] = ascii_upper(text[i]);
 
     if (s[0] == '/') {
         if (!is_file_mode(s[1])) return false;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "screen/screen.h"
@@ -10,7 +11,6 @@ namespace koz {
 
 namespace {
 
-uint8_t upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 0x20) : k; }
 uint8_t to_control(uint8_t k) { return (k >= 0x40 && k <= 0x5F) ? static_cast<uint8_t>(k & 0x1F) : k; }
 
 void main_default(Editor& e, uint8_t key);
@@ -246,27 +246,27 @@ uint8_t translate_main(uint8_t key) {
 }
 
 uint8_t translate_after_q(uint8_t key) {
-    key = to_control(upper(key));
+    key = to_control(ascii_upper(key));
     if (key == key::bs) key = key::left;
     return translate_main(key);
 }
 
 uint8_t translate_after_o(uint8_t key) {
-    key = to_control(upper(key));
+    key = to_control(ascii_upper(key));
     return key == 0x05 ? key::up : key;
 }
 
-uint8_t translate_after_k(uint8_t key) { return to_control(upper(key)); }
+uint8_t translate_after_k(uint8_t key) { return to_control(ascii_upper(key)); }
 
 uint8_t translate_after_esc(uint8_t key) {
     if (key == key::bs) key = key::left;
-    return upper(translate_main(key));
+    return ascii_upper(translate_main(key));
 }
 
 uint8_t translate_after_alt(uint8_t key) {
     // Esc keeps its code so that Alt Esc reaches its cancel entry.
     if (key < 0x20 && key != key::esc) return static_cast<uint8_t>(key + 0x40);
-    return upper(key);
+    return ascii_upper(key);
 }
 
 std::optional<uint8_t> decode_function_key(uint8_t key) {

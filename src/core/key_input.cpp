@@ -1,5 +1,6 @@
 #include "core/key_input.h"
 
+#include "core/chars.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -10,7 +11,6 @@ constexpr uint8_t scan_grey_minus = 0x4A;
 constexpr uint8_t scan_grey_plus = 0x4E;
 constexpr uint8_t num_lock = 0x20;
 
-uint8_t upper(uint8_t k) { return (k >= 'a' && k <= 'z') ? static_cast<uint8_t>(k - 0x20) : k; }
 
 // Keys from a playing macro come first; the macros themselves arrive later, so for now a
 // "playing" macro simply ends.
@@ -97,7 +97,7 @@ uint8_t wait_esc_or_space(Editor& e) {
 
 bool ask_yes_no(Editor& e) {
     for (;;) {
-        uint8_t k = upper(get_key(e));
+        uint8_t k = ascii_upper(get_key(e));
         if (k == 'Y') return true;
         if (k == 'N' || k == key::esc || k == ' ') return false;
     }

@@ -5,12 +5,13 @@
 #include "buffer/file_io.h"
 #include "buffer/text_buffer.h"
 #include "config/definition_list.h"
+#include "core/chars.h"
 #include "core/command_tables.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/messages.h"
-#include "edit/find_replace.h"
 #include "dos/file_commands.h"
+#include "edit/find_replace.h"
 #include "platform/dos_fs.h"
 #include "screen/screen.h"
 
@@ -23,7 +24,6 @@ constexpr uint16_t screen_save_paras = 0x2D6;
 constexpr uint16_t text_buffer_paras = 0x1000;
 constexpr uint16_t xfer_paras_wanted = 0xFFF;
 
-uint8_t upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
 
 bool has_name(const FileState& f) { return f.file_name[2] != 0; }
 
@@ -34,7 +34,7 @@ void split_command_tail(Editor& e, std::string_view tail) {
     for (size_t i = 0; i < 64 && i < tail.size(); ++i) {
         uint8_t c = static_cast<uint8_t>(tail[i]);
         if (c == 0x0D || (i == 0 && c == 0)) break;
-        e.input_line[i] = static_cast<char>(upper(c));
+        e.input_line[i] = static_cast<char>(ascii_upper(c));
     }
     e.other_file.file_name.fill(0);
     char* comma = std::strchr(e.input_line.data(), ',');
@@ -87,7 +87,7 @@ bool start_up(Editor& e, std::string_view command_tail) {
     if (e.block.not_installed) {
         p.console_write("\r\nThis copy of KOZ has not been installed.\r\n"
                         "Are you using a 100% IBM PC compatible computer?  (Y/N)\r\n");
-        uint8_t answer = upper(p.console_input());
+        uint8_t answer = ascii_upper(p.console_input());
         if (answer == 'N')
             e.block.ibm_compatible = 0x00;
         else if (answer != 'Y')

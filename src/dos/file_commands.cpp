@@ -7,6 +7,7 @@
 
 #include "buffer/file_io.h"
 #include "buffer/text_buffer.h"
+#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/messages.h"
@@ -29,7 +30,6 @@ constexpr int listing_col = 1;
 constexpr int entry_cells = 16;  // per entry when dividing the row
 constexpr int field_cells = 15;  // name, dot, extension, three blanks
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 
 std::string current_name(const Editor& e) {
@@ -81,14 +81,14 @@ std::string entry_field(const FindRecord& r) {
     name.resize(std::max<size_t>(name.size(), 8), ' ');
     ext.resize(std::max<size_t>(ext.size(), 3), ' ');
     std::string field = name + "." + ext + "   ";
-    for (char& c : field) c = directory ? lower(c) : upper(c);
+    for (char& c : field) c = directory ? lower(c) : ascii_upper(c);
     return field;
 }
 
 // The answer to the ">dir " prompt made into a search pattern on the current file's drive,
 // unless it names another drive.
 std::string directory_pattern(std::string answer, const std::string& dir, char drive) {
-    for (char& c : answer) c = upper(c);
+    for (char& c : answer) c = ascii_upper(c);
     if (answer.empty() || answer.back() == ':' || answer.back() == '\\') answer += "*.*";
     const bool has_drive = answer.size() >= 2 && answer[1] == ':';
     if (has_drive && answer[0] != drive) return answer;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "buffer/text_buffer.h"
+#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr uint8_t level_cursor_line = 2;
 constexpr uint8_t level_window = 0xFF;
 
-constexpr uint8_t fold(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
+constexpr uint8_t fold(uint8_t c) { return ascii_upper(c); }
 
 // One character of the text as the search sees it: a stored byte and, for a packed pair,
 // which of its two characters (half 1 is the space).

@@ -1,0 +1,11 @@
+// Letters as DOS sees them: plain ASCII, no locale.
+#pragma once
+
+#include <cstdint>
+
+namespace koz {
+
+constexpr uint8_t ascii_upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 0x20) : c; }
+constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+
+}  // namespace koz
