@@ -113,6 +113,7 @@ void HostPlatform::pump() {
     if (terminal_.take_resize()) {
         adopt_terminal_size();
         resized_ = true;
+        resize_wakes_ = true;
     }
 }
 
@@ -160,7 +161,12 @@ void HostPlatform::wait_for_event() {
     present(true);
     for (;;) {
         pump();
-        if (!keys_.empty() || resized_) return;
+        // A resize wakes one wait only: until the main loop takes it, a prompt keeps waiting
+        // instead of spinning.
+        if (!keys_.empty() || resize_wakes_) {
+            resize_wakes_ = false;
+            return;
+        }
         int timeout = -1;
         if (auto d = decoder_.deadline()) timeout = static_cast<int>(std::max<Millis>(0, *d - now()));
         HostTerminal::Wake w = terminal_.wait(timeout);

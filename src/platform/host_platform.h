@@ -51,7 +51,8 @@ private:
     bool console_owns_screen_ = false;
     uint32_t video_calls_seen_ = 0;
     Millis last_present_ = 0;
-    bool resized_ = false;
+    bool resized_ = false;      // not yet taken by the editor
+    bool resize_wakes_ = false;  // not yet reported by a wait
     bool open_ = false;
     int printer_fd_ = -1;
     int printer_pid_ = -1;

@@ -65,6 +65,21 @@ TEST(Terminal, WaitingForAKeyUsesNoCpu) {
     EXPECT_TRUE(t.wait_for([&] { return t.dead(); }));
 }
 
+TEST(Terminal, APromptWaitingAfterAResizeUsesNoCpu) {
+    Workspace w;
+    TmuxSession t(w.dir(), "exec ./koz");
+    ASSERT_TRUE(t.wait_for([&] { return t.tmux("display-message -p -t main '#{alternate_on}'").rfind("1", 0) == 0; }));
+    t.send("\x11" "f");  // ^QF: the find prompt waits for its answer
+    ASSERT_TRUE(t.wait_for_text("Find string:")) << t.screen();
+    t.resize(90, 30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int pid = t.pid();
+    long before = cpu_ticks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    long after = cpu_ticks(pid);
+    EXPECT_LE(after - before, 5);
+}
+
 TEST(Terminal, HelpVersionAndRefusedNames) {
     Workspace w;
     EXPECT_EQ(run_capture(quote(w.koz().string()) + " --version"), "koz 1.22\n");
