@@ -43,6 +43,8 @@ struct FileState {
     TextPos after_start = 0;  // character under the cursor
     // Host address of the buffer's byte 0 (text_seg resolved through the memory arena).
     uint8_t* text = nullptr;
+    // 0xFF when the file was loaded with Linux line ends (LF alone): it is saved the same way.
+    uint8_t lf_line_ends = 0;
 };
 
 // Switching files exchanges two records whole.

@@ -46,18 +46,36 @@ class Reader {
 public:
     enum class Step : uint8_t { more, end, full, unstorable };
 
-    Reader(FileState& f, InstallationBlock& block, uint32_t capacity)
+    Reader(FileState& f, InstallationBlock& block, uint8_t block_marker, uint32_t capacity)
         : text_(f.text), start_(f.before_end + 1), out_(start_), capacity_(capacity), block_(block),
-          w_mode_(f.file_mode == 'W') {}
+          block_marker_(block_marker), w_mode_(f.file_mode == 'W') {}
 
-    Step take(uint8_t b) { return w_mode_ ? document_byte(b) : common(b); }
+    Step take(uint8_t b) {
+        // A line feed after no CR ends a line by itself, as in a Linux file; dropping it as
+        // DOS text would run every line of such a file into one.
+        const bool after_cr = prev_ == byte::cr;
+        const bool lone_lf = b == byte::lf && !after_cr && !(w_mode_ && prev_ == byte::soft_cr);
+        prev_ = b;
+        // A soft line end's LF says nothing about how the hard ones are written.
+        if (lone_lf) ++lone_lfs_;
+        if (b == byte::lf && after_cr) ++paired_lfs_;
+        if (lone_lf) {
+            if (Step s = convert(byte::cr); s != Step::more) return s;
+        }
+        return convert(b);
+    }
     TextPos last_stored() const { return out_ - 1; }
+    bool lf_line_ends() const { return lone_lfs_ > 0 && paired_lfs_ == 0; }
 
 private:
+    Step convert(uint8_t b) { return w_mode_ ? document_byte(b) : common(b); }
+
     // At the start of the read the previous code counts as a line end.
     uint8_t last() const { return out_ > start_ ? text_[out_ - 1] : text_code::cr; }
 
     Step store(uint8_t code) {
+        // It would read as a block marker, and markers are never written back.
+        if (code == block_marker_) return Step::unstorable;
         text_[out_++] = code;
         return out_ - start_ >= capacity_ ? Step::full : Step::more;
     }
@@ -145,9 +163,12 @@ private:
     TextPos out_;
     uint32_t capacity_;
     InstallationBlock& block_;
+    uint8_t block_marker_;
     bool w_mode_;
     bool soft_allowed_ = true;  // set at the start and after every line feed
     uint8_t high_mask_ = 0x7F;  // 0xFF between ESC and FS
+    uint8_t prev_ = 0;          // the file byte before this one
+    uint32_t lone_lfs_ = 0, paired_lfs_ = 0;
 };
 
 // Collects converted bytes in the transfer buffer and writes them out in large pieces. The
@@ -155,8 +176,9 @@ private:
 // its bit 7.
 class Writer {
 public:
-    Writer(DosFileSystem& fs, uint16_t handle, uint8_t* buf, uint32_t size, bool w_mode)
-        : fs_(fs), handle_(handle), buf_(buf), limit_(size - output_margin), w_mode_(w_mode) {}
+    Writer(DosFileSystem& fs, uint16_t handle, uint8_t* buf, uint32_t size, bool w_mode, bool lf_only)
+        : fs_(fs), handle_(handle), buf_(buf), limit_(size - output_margin), w_mode_(w_mode),
+          lf_only_(lf_only) {}
 
     // One character of the text (a space is also the second half of a packed pair).
     bool put(uint8_t b) {
@@ -168,7 +190,13 @@ public:
             document_other(b);
         else
             append(b);
-        if (b == byte::cr) append(byte::lf);
+        if (b == byte::cr) {
+            // A hard line end of a Linux file is its LF alone; a soft one keeps its 0x8D.
+            if (lf_only_ && n_ > 0 && buf_[n_ - 1] == byte::cr)
+                buf_[n_ - 1] = byte::lf;
+            else
+                append(byte::lf);
+        }
         return n_ < limit_ || write_out(n_ - 1);
     }
 
@@ -221,6 +249,7 @@ private:
     uint32_t limit_;
     uint32_t n_ = 0;
     bool w_mode_;
+    bool lf_only_;
     bool soft_line_ = false;  // the last line end written was soft
 };
 
@@ -242,17 +271,40 @@ void copy_permissions(DosFileSystem& fs, const std::string& from, const char* to
                                  std::filesystem::perm_options::replace, ec);
 }
 
+// A save that failed after its backup rename gives the file its name back: the old contents
+// stay where the user looks for them, not only under the backup name.
+void put_back(DosFileSystem& fs, const std::string& backup, const char* name) {
+    if (!backup.empty()) fs.rename(backup, name);
+}
+
+// Where appending starts: the file's end, or its final ^Z, which the new text overwrites.
+struct AppendPoint {
+    uint32_t offset = 0;
+    bool over_eof = false;
+};
+
 // Positions an appending handle at the file's end, over a final ^Z.
-bool seek_to_append(DosFileSystem& fs, uint16_t h) {
+std::optional<AppendPoint> seek_to_append(DosFileSystem& fs, uint16_t h) {
     auto size = fs.seek(h, 0, DosFileSystem::Seek::end);
-    if (!size.ok()) return false;
-    if (size.value == 0) return true;
-    if (!fs.seek(h, -1, DosFileSystem::Seek::end).ok()) return false;
+    if (!size.ok()) return std::nullopt;
+    if (size.value == 0) return AppendPoint{};
+    if (!fs.seek(h, -1, DosFileSystem::Seek::end).ok()) return std::nullopt;
     uint8_t last = 0;
     auto n = fs.read(h, &last, 1);
-    if (!n.ok()) return false;
-    if (n.value == 1 && last == byte::eof) return fs.seek(h, -1, DosFileSystem::Seek::current).ok();
-    return true;
+    if (!n.ok()) return std::nullopt;
+    if (n.value == 1 && last == byte::eof) {
+        auto at = fs.seek(h, -1, DosFileSystem::Seek::current);
+        if (!at.ok()) return std::nullopt;
+        return AppendPoint{at.value, true};
+    }
+    return AppendPoint{size.value, false};
+}
+
+// Takes back a failed append: the file is cut where the new text began and gets its ^Z back.
+void undo_append(DosFileSystem& fs, uint16_t h, const AppendPoint& at) {
+    if (!fs.seek(h, static_cast<int32_t>(at.offset), DosFileSystem::Seek::start).ok()) return;
+    fs.write(h, nullptr, 0);
+    if (at.over_eof) fs.write(h, &byte::eof, 1);
 }
 
 }  // namespace
@@ -279,9 +331,9 @@ ReadOutcome read_file(Editor& e, uint32_t capacity) {
     if (!opened.ok()) return {ReadStatus::failed, f.before_end};
     const uint16_t h = opened.value;
 
-    // A refused file must leave no trace in the graphics table either.
+    // A file not taken in must leave no trace in the graphics table either.
     const auto table_before = e.block.graphics_table;
-    Reader reader(f, e.block, capacity);
+    Reader reader(f, e.block, e.block_marker, capacity);
     uint8_t* chunk = e.xfer();
     ReadStatus status = ReadStatus::done;
     for (bool reading = true; reading;) {
@@ -301,9 +353,9 @@ ReadOutcome read_file(Editor& e, uint32_t capacity) {
         }
     }
     fs.close(h);
-    if (status == ReadStatus::unstorable) e.block.graphics_table = table_before;
+    if (status != ReadStatus::done) e.block.graphics_table = table_before;
     if (status == ReadStatus::done) f.file_complete = 0xFF;
-    return {status, reader.last_stored()};
+    return {status, reader.last_stored(), reader.lf_line_ends()};
 }
 
 uint8_t read_file_at_cursor(Editor& e) {
@@ -316,6 +368,9 @@ uint8_t read_file_at_cursor(Editor& e) {
         switch (r.status) {
         case ReadStatus::done: {
             const TextPos first = f.before_end + 1;
+            // A whole file read into an empty text decides how its lines are saved.
+            const bool whole_text = !count_before(f) && !count_after(f);
+            if (whole_text) f.lf_line_ends = r.lf_line_ends ? 0xFF : 0x00;
             if (r.last >= first) {
                 f.before_end = r.last;
                 move_back_to(f, first);
@@ -349,14 +404,17 @@ bool write_range(Editor& e, TextPos first, uint32_t count, bool append) {
 
     uint16_t h = 0;
     std::string backup;
+    AppendPoint append_at;
     if (append) {
         auto opened = fs.open(name, DosFileSystem::Access::read_write);
         if (!opened.ok()) return false;
         h = opened.value;
-        if (!seek_to_append(fs, h)) {
+        auto at = seek_to_append(fs, h);
+        if (!at) {
             fs.close(h);
             return false;
         }
+        append_at = *at;
     } else {
         // A file already named like its backup is not deleted to make one: the platform's
         // write-then-rename keeps it safe instead.
@@ -369,11 +427,15 @@ bool write_range(Editor& e, TextPos first, uint32_t count, bool append) {
             if (fs.rename(name, backup) != DosError::none) backup.clear();
         }
         auto created = fs.create(name);
-        if (!created.ok()) return false;
+        if (!created.ok()) {
+            put_back(fs, backup, name);
+            return false;
+        }
         h = created.value;
     }
 
-    Writer out(fs, h, e.xfer(), std::min<uint32_t>(e.xfer_size, max_chunk), f.file_mode == 'W');
+    Writer out(fs, h, e.xfer(), std::min<uint32_t>(e.xfer_size, max_chunk), f.file_mode == 'W',
+               f.lf_line_ends != 0);
     const InstallationBlock& block = e.block;
     bool ok = true;
     for (TextPos p = first; p < end && ok; ++p) {
@@ -391,13 +453,19 @@ bool write_range(Editor& e, TextPos first, uint32_t count, bool append) {
     }
     if (ok) ok = out.finish(block.use_eof_marker != 0);
     if (!ok) {
-        if (append)
+        if (append) {
+            undo_append(fs, h, append_at);
             fs.close(h);
-        else
+        } else {
             fs.abandon(h);
+            put_back(fs, backup, name);
+        }
         return false;
     }
-    if (fs.close(h) != DosError::none) return false;
+    if (fs.close(h) != DosError::none) {
+        if (!append) put_back(fs, backup, name);
+        return false;
+    }
     if (!backup.empty()) copy_permissions(fs, backup, name);
     return true;
 }

@@ -13,19 +13,21 @@ enum class ReadStatus : uint8_t {
     done,         // end of file or ^Z reached; file_complete set
     buffer_full,  // the capacity ran out; file_complete clear
     failed,       // cannot open or read
-    // A byte the text cannot hold: 0xFF, or a high byte with no graphics table entry left.
-    // Taking the file in would change it on the next save, so it is refused.
+    // A byte the text cannot hold: 0xFF, a high byte with no graphics table entry left, or
+    // one that would read as the block marker. Taking the file in would change it on the next
+    // save, so it is refused.
     unstorable,
 };
 
 struct ReadOutcome {
     ReadStatus status;
     TextPos last;  // the last stored byte; before_end when nothing was stored
+    bool lf_line_ends = false;  // the file's line ends were all LF alone
 };
 
 // Converts file_name, by file_mode, into the gap just above before_end, storing at most
 // capacity - 1 bytes (storing the capacity-th is buffer_full). The text pointers are not
-// changed. Graphics entries taken for new high bytes stay, except after unstorable.
+// changed. Graphics entries taken for new high bytes stay only when the read is done.
 ReadOutcome read_file(Editor& e, uint32_t capacity);
 
 // Start-up and ^KR: reads file_name in just after the cursor ("Wait..." meanwhile) and returns
@@ -37,7 +39,8 @@ uint8_t read_file_at_cursor(Editor& e);
 
 // Writes count stored codes from first to file_name by file_mode, appending when append is
 // set, else through a .BAK backup when backup_pending. False on any failure, a count of 0
-// included; the caller reports it.
+// included; the caller reports it. A failure leaves the file as it was: an append is cut off
+// again and a backup rename undone.
 bool write_range(Editor& e, TextPos first, uint32_t count, bool append);
 
 // "C:\DIR\NAME.TXT" -> "C:\DIR\NAME.BAK".

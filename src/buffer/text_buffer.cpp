@@ -248,6 +248,7 @@ LineEnd line_end_forward(const FileState& file, uint32_t n) {
 // ---- Whole text ----
 
 void buffer_reset(FileState& file) {
+    file.lf_line_ends = 0;
     if (file.text == nullptr || file.text_paras == 0) return;
     file.text_start = fixed_text_start;
     file.before_end = fixed_text_start - 1;

@@ -96,6 +96,14 @@ bool matches(const Fcb& pattern, const Fcb& name) {
     return true;
 }
 
+// DOS's read-only attribute on a host file: no write permission for anyone, or none for us.
+// DOS refuses to write, replace, rename or delete such a file; so do we, although the
+// directory's permissions would let a rename or an unlink through.
+bool is_read_only(const char* host, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, host, W_OK, AT_EACCESS) != 0;
+}
+
 DosError error_from_errno(int e, DosError fallback) {
     switch (e) {
     case ENOENT: return DosError::file_not_found;
@@ -335,6 +343,10 @@ DosResult<uint16_t> DosFileSystem::open(std::string_view dos_path, Access access
     const stdfs::path host = host_path(r.value.components);
     std::error_code ec;
     if (stdfs::is_directory(host, ec)) return Result::fail(DosError::access_denied);
+    struct stat st {};
+    if (access != Access::read && ::stat(host.c_str(), &st) == 0 && is_read_only(host.c_str(), st)) {
+        return Result::fail(DosError::access_denied);
+    }
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return Result::fail(error_from_errno(errno, DosError::access_denied));
     OpenFile file;
@@ -343,24 +355,27 @@ DosResult<uint16_t> DosFileSystem::open(std::string_view dos_path, Access access
     return take_slot(std::move(file));
 }
 
+std::optional<DosFileSystem::Kept> DosFileSystem::reclaim_renamed(stdfs::path& target) {
+    const std::string wanted = upper_case(target.filename().string());
+    for (auto it = renamed_away_.begin(); it != renamed_away_.end(); ++it) {
+        if (it->first.parent_path() == target.parent_path() &&
+            upper_case(it->first.filename().string()) == wanted) {
+            target = it->first;
+            const Kept kept = it->second;
+            renamed_away_.erase(it);
+            return kept;
+        }
+    }
+    return std::nullopt;
+}
+
 DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
     using Result = DosResult<uint16_t>;
     const DosResult<Resolved> r = resolve(dos_path, true);
     if (!r.ok()) return Result::fail(r.error);
     stdfs::path target = host_path(r.value.components);
-    std::optional<unsigned> old_mode;
-    if (!r.value.exists) {
-        const std::string wanted = upper_case(target.filename().string());
-        for (auto it = renamed_away_.begin(); it != renamed_away_.end(); ++it) {
-            if (it->first.parent_path() == target.parent_path() &&
-                upper_case(it->first.filename().string()) == wanted) {
-                target = it->first;
-                old_mode = it->second;
-                renamed_away_.erase(it);
-                break;
-            }
-        }
-    }
+    std::optional<Kept> kept;
+    if (!r.value.exists) kept = reclaim_renamed(target);
 
     struct stat st {};
     bool exists = ::lstat(target.c_str(), &st) == 0;
@@ -373,6 +388,7 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
         exists = ::stat(target.c_str(), &st) == 0;
     }
     if (exists && S_ISDIR(st.st_mode)) return Result::fail(DosError::access_denied);
+    if (exists && is_read_only(target.c_str(), st)) return Result::fail(DosError::access_denied);
 
     OpenFile file;
     file.access = Access::read_write;
@@ -400,11 +416,22 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
         }
     }
     if (file.fd < 0) return Result::fail(DosError::access_denied);
-    if (!exists && old_mode) st.st_mode = *old_mode;
-    if ((exists || old_mode) && ::fchmod(file.fd, st.st_mode & 07777) != 0) {
-        ::close(file.fd);
-        ::unlink(file.temp_path.c_str());
-        return Result::fail(DosError::access_denied);
+    if (!exists && kept) {
+        st.st_mode = kept->mode;
+        st.st_uid = kept->uid;
+        st.st_gid = kept->gid;
+    }
+    if (exists || kept) {
+        // The owner first: changing it may clear the set-id bits that the mode then restores.
+        // Who may not give a file away keeps at least its group if possible.
+        if (::fchown(file.fd, st.st_uid, st.st_gid) != 0) {
+            (void)::fchown(file.fd, static_cast<uid_t>(-1), st.st_gid);
+        }
+        if (::fchmod(file.fd, st.st_mode & 07777) != 0) {
+            ::close(file.fd);
+            ::unlink(file.temp_path.c_str());
+            return Result::fail(DosError::access_denied);
+        }
     }
     file.target_path = std::move(target);
     return take_slot(std::move(file));
@@ -468,9 +495,28 @@ DosResult<uint16_t> DosFileSystem::write(uint16_t handle, const uint8_t* buf, ui
     OpenFile* file = slot(handle);
     if (!file) return Result::fail(DosError::invalid_handle);
     if (file->access == Access::read) return Result::fail(DosError::access_denied);
-    if (count == 0) return {0};
+    // The bytes from the position to the file's end; -1 for a device or a pipe.
+    auto bytes_after = [fd = file->fd]() -> off_t {
+        struct stat st {};
+        const off_t pos = ::lseek(fd, 0, SEEK_CUR);
+        if (pos < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+        return st.st_size > pos ? st.st_size - pos : 0;
+    };
+    if (count == 0) {
+        const off_t cut = bytes_after();
+        if (cut < 0) return {0};
+        const off_t pos = ::lseek(file->fd, 0, SEEK_CUR);
+        if (::ftruncate(file->fd, pos) != 0) return Result::fail(DosError::write_fault);
+        if (space_left_) *space_left_ += static_cast<uint64_t>(cut);
+        return {0};
+    }
+    // Bytes that overwrite the file's own need no new room on a full disk.
+    uint64_t overwritten = 0;
     size_t allowed = count;
-    if (space_left_) allowed = static_cast<size_t>(std::min<uint64_t>(allowed, *space_left_));
+    if (space_left_) {
+        overwritten = static_cast<uint64_t>(std::max<off_t>(bytes_after(), 0));
+        allowed = static_cast<size_t>(std::min<uint64_t>(allowed, overwritten + *space_left_));
+    }
     size_t done = 0;
     bool hard_error = false;
     while (done < allowed) {
@@ -484,7 +530,7 @@ DosResult<uint16_t> DosFileSystem::write(uint16_t handle, const uint8_t* buf, ui
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
-    if (space_left_) *space_left_ -= done;
+    if (space_left_ && done > overwritten) *space_left_ -= done - overwritten;
     if (done < count) file->failed = true;
     if (hard_error && done == 0) return Result::fail(DosError::write_fault);
     return {static_cast<uint16_t>(done)};
@@ -514,6 +560,8 @@ DosError DosFileSystem::remove(std::string_view dos_path) {
     const stdfs::path host = host_path(r.value.components);
     std::error_code ec;
     if (stdfs::is_directory(host, ec)) return DosError::access_denied;
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) == 0 && is_read_only(host.c_str(), st)) return DosError::access_denied;
     if (::unlink(host.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
     return DosError::none;
 }
@@ -525,17 +573,20 @@ DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
     if (!target.ok()) return target.error;
     if (target.value.exists) return DosError::access_denied;
     const stdfs::path a = host_path(source.value.components);
-    const stdfs::path b = host_path(target.value.components);
+    stdfs::path b = host_path(target.value.components);
+    // A file renamed back (a failed save undoing its backup) gets its old spelling again.
+    if (!target.value.exists) reclaim_renamed(b);
     // A host entry DOS cannot see may still sit under the new name: never replace it.
     struct stat st {};
     const bool regular = ::lstat(a.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (regular && is_read_only(a.c_str(), st)) return DosError::access_denied;
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS) return error_from_errno(errno, DosError::access_denied);
         std::error_code ec;
         if (stdfs::exists(stdfs::symlink_status(b, ec))) return DosError::access_denied;
         if (::rename(a.c_str(), b.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
     }
-    if (regular) renamed_away_[a] = st.st_mode & 07777;
+    if (regular) renamed_away_[a] = Kept{st.st_mode & 07777, st.st_uid, st.st_gid};
     return DosError::none;
 }
 

@@ -72,11 +72,13 @@ public:
     void abandon(uint16_t handle);
     // Fewer bytes than asked: end of file.
     DosResult<uint16_t> read(uint16_t handle, uint8_t* buf, uint16_t count);
-    // Fewer bytes than asked: the disk is full. A count of 0 writes nothing.
+    // Fewer bytes than asked: the disk is full. A count of 0 sets the file's size to the
+    // current position, as in DOS.
     DosResult<uint16_t> write(uint16_t handle, const uint8_t* buf, uint16_t count);
     DosResult<uint32_t> seek(uint16_t handle, int32_t offset, Seek from);
     DosError remove(std::string_view dos_path);  // files only
-    // The target must not exist (access_denied), whatever its case.
+    // The target must not exist (access_denied), whatever its case. Read-only files (no write
+    // permission) can be neither renamed nor removed, as in DOS.
     DosError rename(std::string_view from, std::string_view to);
 
     // pattern: a DOS path whose last component may hold '*' and '?' (8.3 matching).
@@ -87,8 +89,9 @@ public:
     // Bytes free on the drive (0 = default, 3 = C:).
     DosResult<uint64_t> free_space(uint8_t drive) const;
 
-    // Test seam: the bytes that may still be written before the disk counts as full
-    // (nullopt: only the host's limits). Also caps free_space.
+    // Test seam: the bytes by which files may still grow before the disk counts as full
+    // (nullopt: only the host's limits); cutting a file gives its bytes back. Also caps
+    // free_space.
     void set_disk_space_limit(std::optional<uint64_t> bytes) { space_left_ = bytes; }
     // Test seam: every read fails as a damaged disk would make it.
     void set_read_fault(bool on) { read_fault_ = on; }
@@ -105,9 +108,17 @@ private:
         std::filesystem::path target_path;
     };
     // Files renamed away during this run (a save's backup step), by their old host path, with
-    // their permission bits: created again under the same DOS name, a file gets its old host
-    // spelling and mode back instead of a new lower-case name with default permissions.
-    std::map<std::filesystem::path, unsigned> renamed_away_;
+    // their permission bits and owner: created again under the same DOS name, a file gets its
+    // old host spelling, mode and owner back instead of a new lower-case name with defaults.
+    struct Kept {
+        unsigned mode = 0;
+        unsigned uid = 0;
+        unsigned gid = 0;
+    };
+    std::map<std::filesystem::path, Kept> renamed_away_;
+    // A new file at target that was renamed away under the same DOS name: target becomes its
+    // old host path, and what it kept is returned (once).
+    std::optional<Kept> reclaim_renamed(std::filesystem::path& target);
 
     struct Resolved {
         std::vector<std::string> components;  // host names below root_

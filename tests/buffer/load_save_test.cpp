@@ -84,7 +84,11 @@ TEST_F(LoadSave, RoundTripsByteExact) {
         {"A plain text", "DOC.TXT", plain, "", ""},
         {"N plain text", "DOC.TXT/N", plain, "", ""},
         {"A ^Z ends the text", "DOC.TXT", "ab\r\n\x1A" "cd", "ab\r", "ab\r\n"},
-        {"A lone LF", "DOC.TXT", "a\nb", "ab", "ab"},
+        // Linux files: an LF alone ends a line, and the file keeps its line ends.
+        {"A Linux lines", "DOC.TXT", "a\n\nb  \n", "a\r\r\xE2 \r", ""},
+        {"N Linux lines", "DOC.TXT/N", "\tx\ny\n", "\tx\ry\r", ""},
+        {"W Linux lines", "DOC.TXT/W", "on\xE5\x20\x8D\x0Atwo\nend\n", "on\xE5\rtwo\rend\r", ""},
+        {"A mixed line ends become DOS ones", "DOC.TXT", "a\r\nb\nc", "a\rb\rc", "a\r\nb\r\nc"},
     };
     for (const Case& c : cases) {
         test::EditorHarness fresh;
@@ -142,6 +146,35 @@ TEST_F(LoadSave, NewHighBytesFillTheFreeEntriesInOrderThenTheFileIsRefused) {
     EXPECT_EQ(h.data.block.graphics_table, fresh.data.block.graphics_table);
 }
 
+// A byte that would come in as the block marker is never written back: taking the file in
+// would quietly drop it on the next save.
+TEST_F(LoadSave, BytesThatWouldBecomeBlockMarkersRefuseTheFile) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::string file;
+        uint8_t marker;
+    };
+    const Case cases[] = {
+        {"A NUL", "DOC.TXT", std::string("a\0b\r\n", 5), 0x00},
+        {"N NUL", "DOC.TXT/N", std::string("a\0b", 3), 0x00},
+        {"W 0x80 is a NUL", "DOC.TXT/W", "a\x80 b", 0x00},
+        {"another marker code", "DOC.TXT", "a\x7F", 0x7F},
+    };
+    for (const Case& c : cases) {
+        h.e.block_marker = c.marker;
+        set_text("x");
+        EXPECT_EQ(load(c.file, c.typed), err_out_of_memory) << c.what;
+        EXPECT_EQ(codes(), "x") << c.what;
+    }
+    // With another marker code the NUL is an ordinary character and comes back as it was.
+    h.e.block_marker = 0x7F;
+    set_text("");
+    ASSERT_EQ(load(std::string("a\0b", 3)), err_none);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(disk("doc.txt"), std::string("a\0b", 3));
+}
+
 TEST_F(LoadSave, AtStartUpARefusedFileLeavesAnUntitledText) {
     test::EditorHarness s;
     s.write_file("bin.dat", "abc\xFF");
@@ -163,6 +196,11 @@ TEST_F(LoadSave, FileMustLeaveAByteOfTheGapFree) {
         EXPECT_EQ(codes().size(), fits ? size : 0) << size;
         EXPECT_EQ(f.modified, 0xFF);
     }
+    // A file that did not fit takes no graphics entries with it.
+    set_text("");
+    const auto table = h.data.block.graphics_table;
+    EXPECT_EQ(load("\x82" + std::string(gap, 'x')), err_out_of_memory);
+    EXPECT_EQ(h.data.block.graphics_table, table);
 }
 
 TEST_F(LoadSave, InsertsAtTheCursorWithoutTouchingTheTextBefore) {
@@ -208,6 +246,20 @@ TEST_F(LoadSave, AppendReplacesAFinalEndMarker) {
     name("NONE.TXT");
     EXPECT_FALSE(save(true));
     EXPECT_FALSE(fs::exists(h.platform.root() / "none.txt"));
+}
+
+// A block appended in place that could not be written whole is taken back: the file ends as
+// it did, its end marker included.
+TEST_F(LoadSave, FailedAppendLeavesTheFileAsItWas) {
+    for (const std::string existing : {"old\r\n\x1A", "old", ""}) {
+        h.write_file("log.txt", existing);
+        set_text(std::string(300, 'z'));
+        name("LOG.TXT");
+        h.platform.files().set_disk_space_limit(10);
+        EXPECT_FALSE(save(true));
+        EXPECT_EQ(disk("log.txt"), existing);
+        h.platform.files().set_disk_space_limit(std::nullopt);
+    }
 }
 
 TEST_F(LoadSave, BackupHoldsThePreviousSaveWithThePermissionsKept) {
@@ -278,9 +330,8 @@ TEST_F(LoadSave, FailedWritesNeverReportSuccessNorLoseTheOldFile) {
         a.assign((std::istreambuf_iterator<char>(named2)), {});
         b.assign((std::istreambuf_iterator<char>(backup2)), {});
         EXPECT_TRUE(a == "precious" || b == "precious") << c.what << " after a second failure";
-        if (!c.backups || std::string(c.host) == "keep.bak") {
-            EXPECT_EQ(a, "precious") << c.what;
-        }
+        // A backup rename is undone: the file stays under its own name.
+        EXPECT_EQ(a, "precious") << c.what;
     }
     // An empty range writes nothing at all.
     name("EMPTY.TXT");

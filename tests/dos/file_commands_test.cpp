@@ -107,13 +107,21 @@ TEST_F(FileCommands, FailedSaveKeepsTheTextModifiedAndOpen) {
     EXPECT_EQ(h.e.error_code, err_io);
     EXPECT_NE(row(1).find("[[[ I/O Error ]]]"), std::string::npos);
     EXPECT_TRUE(f.modified);
-    // The previous contents survive under one name or the other.
-    EXPECT_TRUE(disk("keep.txt") == "safe" || disk("keep.bak") == "safe");
+    // The previous contents stay under the file's own name.
+    EXPECT_EQ(disk("keep.txt"), "safe");
     EXPECT_TRUE(k('X'));  // the save fails again: still open
+    EXPECT_EQ(disk("keep.txt"), "safe");
     EXPECT_TRUE(k('D'));
     EXPECT_EQ(h.file_name(), "C:\\KEEP.TXT");
     EXPECT_EQ(h.text(), "new text");
     EXPECT_TRUE(f.modified);
+    h.press(0x80 | 0x2D);  // Alt-X: both tries fail, nothing closes
+    EXPECT_TRUE(h.run());
+    EXPECT_EQ(disk("keep.txt"), "safe");
+    // Giving up on the changes leaves the old file where it was.
+    EXPECT_FALSE(k('Q', "Y"));
+    EXPECT_EQ(disk("keep.txt"), "safe");
+    EXPECT_FALSE(on_disk("keep.bak"));
 }
 
 TEST_F(FileCommands, EmptyTextIsNotSaved) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -287,6 +288,17 @@ TEST_F(DosFsTest, FileCreatedAgainAfterItsBackupRenameKeepsNameAndMode) {
     EXPECT_EQ(names_in(""), (std::set<std::string>{"notes.txt", "notes.bak"}));
 }
 
+// A save that fails after its backup rename renames the file back: it returns under its old
+// host spelling.
+TEST_F(DosFsTest, FileRenamedBackAfterItsBackupRenameKeepsItsName) {
+    put("Notes.txt", "old");
+    DosFileSystem fs(root_, root_);
+    ASSERT_EQ(fs.rename("NOTES.TXT", "NOTES.BAK"), DosError::none);
+    ASSERT_EQ(fs.rename("NOTES.BAK", "NOTES.TXT"), DosError::none);
+    EXPECT_EQ(names_in(""), std::set<std::string>{"Notes.txt"});
+    EXPECT_EQ(get("Notes.txt"), "old");
+}
+
 TEST_F(DosFsTest, ShortOrAbandonedWriteKeepsTheOldFile) {
     put("doc.txt", "precious");
     stdfs::permissions(root_ / "doc.txt", stdfs::perms(0604));
@@ -370,6 +382,77 @@ TEST_F(DosFsTest, RemoveAndRename) {
     EXPECT_EQ(fs.remove("A.TXT"), DosError::file_not_found);
     EXPECT_EQ(fs.remove("b.txt"), DosError::none);
     EXPECT_EQ(names_in(""), std::set<std::string>{"dir"});
+}
+
+// A file without write permission is DOS's read-only file: it may be read, but neither
+// written, replaced, renamed nor deleted, even where the directory would allow it.
+TEST_F(DosFsTest, ReadOnlyFileIsNeitherReplacedRenamedNorRemoved) {
+    put("ro.txt", "keep");
+    stdfs::permissions(root_ / "ro.txt", stdfs::perms(0444));
+    DosFileSystem fs(root_, root_);
+    using A = DosFileSystem::Access;
+    EXPECT_EQ(fs.create("RO.TXT").error, DosError::access_denied);
+    EXPECT_EQ(fs.open("RO.TXT", A::write).error, DosError::access_denied);
+    EXPECT_EQ(fs.open("RO.TXT", A::read_write).error, DosError::access_denied);
+    EXPECT_EQ(fs.rename("RO.TXT", "RO.BAK"), DosError::access_denied);
+    EXPECT_EQ(fs.remove("RO.TXT"), DosError::access_denied);
+    EXPECT_EQ(get("ro.txt"), "keep");
+    EXPECT_EQ(names_in(""), std::set<std::string>{"ro.txt"});
+    const auto h = fs.open("RO.TXT", A::read);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(fs.close(h.value), DosError::none);
+    // Through a link the linked file's permission counts.
+    stdfs::create_symlink("ro.txt", root_ / "link.txt");
+    EXPECT_EQ(fs.create("LINK.TXT").error, DosError::access_denied);
+    EXPECT_EQ(get("ro.txt"), "keep");
+}
+
+// Replacing a file goes through a new file of our own: it must get the old owner back (as far
+// as we may give it), or an administrator's save takes a user's file away from them.
+TEST_F(DosFsTest, ReplacedFileKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files as another user";
+    put("own.txt", "old");
+    put("Gone.txt", "old");
+    for (const char* name : {"own.txt", "Gone.txt"}) {
+        ASSERT_EQ(::chown((root_ / name).c_str(), 1234, 4321), 0);
+    }
+    DosFileSystem fs(root_, root_);
+    ASSERT_EQ(fs.rename("GONE.TXT", "GONE.BAK"), DosError::none);  // a save's backup step
+    for (const char* name : {"OWN.TXT", "GONE.TXT"}) {
+        const auto h = fs.create(name);
+        ASSERT_TRUE(h.ok()) << name;
+        EXPECT_EQ(fs.write(h.value, reinterpret_cast<const uint8_t*>("new"), 3).value, 3);
+        EXPECT_EQ(fs.close(h.value), DosError::none);
+    }
+    for (const char* name : {"own.txt", "Gone.txt"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((root_ / name).c_str(), &st), 0) << name;
+        EXPECT_EQ(get(name), "new");
+        EXPECT_EQ(st.st_uid, 1234u) << name;
+        EXPECT_EQ(st.st_gid, 4321u) << name;
+    }
+}
+
+// As in DOS, writing nothing sets the file's size to the current position: the way to take
+// back a write appended to a file in place. A full disk still lets bytes already in the file
+// be overwritten.
+TEST_F(DosFsTest, WritingNothingCutsTheFileAtThePosition) {
+    put("log.txt", "old\x1A");
+    DosFileSystem fs(root_, root_);
+    fs.set_disk_space_limit(2);
+    const auto h = fs.open("LOG.TXT", DosFileSystem::Access::read_write);
+    ASSERT_TRUE(h.ok());
+    ASSERT_EQ(fs.seek(h.value, 3, DosFileSystem::Seek::start).value, 3u);
+    const uint8_t bytes[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ(fs.write(h.value, bytes, 4).value, 3);  // one byte overwritten, two added
+    EXPECT_EQ(get("log.txt"), "oldabc");
+    ASSERT_EQ(fs.seek(h.value, 3, DosFileSystem::Seek::start).value, 3u);
+    EXPECT_EQ(fs.write(h.value, bytes, 0).value, 0);
+    EXPECT_EQ(get("log.txt"), "old");
+    const uint8_t eof = 0x1A;
+    EXPECT_EQ(fs.write(h.value, &eof, 1).value, 1);  // space freed by the cut
+    EXPECT_EQ(fs.close(h.value), DosError::none);
+    EXPECT_EQ(get("log.txt"), "old\x1A");
 }
 
 TEST_F(DosFsTest, FindMatchesWildcardsInTheEightDotThreeSense) {
