@@ -264,6 +264,9 @@ void cmd_quit_both(Editor& e, uint8_t key) {
 
 void cmd_save_and_exit_both(Editor& e, uint8_t key) {
     cmd_save_and_quit(e, key);
+    // A first save that failed is retried; if the retry succeeds, the first failure must not
+    // keep the file open and be reported as if nothing had been saved.
+    e.error_code = err_none;
     cmd_save_and_quit(e, key);
 }
 

@@ -371,6 +371,10 @@ std::optional<DosFileSystem::Kept> DosFileSystem::reclaim_renamed(stdfs::path& t
 
 DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
     using Result = DosResult<uint16_t>;
+    if (create_faults_ > 0) {
+        --create_faults_;
+        return Result::fail(DosError::access_denied);
+    }
     const DosResult<Resolved> r = resolve(dos_path, true);
     if (!r.ok()) return Result::fail(r.error);
     stdfs::path target = host_path(r.value.components);

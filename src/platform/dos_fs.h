@@ -95,9 +95,12 @@ public:
     void set_disk_space_limit(std::optional<uint64_t> bytes) { space_left_ = bytes; }
     // Test seam: every read fails as a damaged disk would make it.
     void set_read_fault(bool on) { read_fault_ = on; }
+    // Test seam: the next `count` creates fail as a full directory would make them.
+    void fail_next_creates(int count) { create_faults_ = count; }
 
 private:
     bool read_fault_ = false;
+    int create_faults_ = 0;
     struct OpenFile {
         int fd = -1;
         Access access = Access::read;

@@ -164,6 +164,17 @@ TEST(QuitPaths, SaveAndQuitKeepsTheFileOpenWhileSavingFails) {
     EXPECT_EQ(h.text(), "text");
 }
 
+TEST(QuitPaths, AltXRetryThatSucceedsSavesAndEnds) {
+    test::EditorHarness h;
+    ASSERT_TRUE(h.start("RETRY.TXT"));
+    h.type("text");
+    h.platform.files().fail_next_creates(1);
+    h.press(0xAD);  // Alt-X: the first save fails, the retry succeeds
+    EXPECT_FALSE(h.run());
+    std::ifstream in(h.platform.root() / "retry.txt", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "text");
+}
+
 TEST(QuitPaths, ClosingOneOfTwoFilesMakesTheOtherCurrent) {
     test::EditorHarness h;
     ASSERT_TRUE(h.start("A.TXT"));
