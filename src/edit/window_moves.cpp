@@ -62,10 +62,12 @@ void show_scroll(Editor& e, bool forward) {
         request_redraw(e, level_window);
         return;
     }
-    if (forward)
+    if (forward) {
         request_redraw(e, level_to_bottom);  // the new bottom row, from the cursor row on
-    else
+    } else {
+        clear_pushed_last_cell(e);
         redraw_top_row(e);
+    }
 }
 
 void quarter_scroll(Editor& e, bool forward) {

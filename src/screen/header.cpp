@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "buffer/text_buffer.h"
 #include "screen/screen.h"
@@ -14,7 +16,6 @@ using namespace screen_detail;
 namespace {
 
 constexpr int file_field_col = 1;
-constexpr int name_col = 3;
 constexpr int page_label_col = 22;
 constexpr int page_number_col = 25;
 constexpr int line_label_col = 30;
@@ -34,13 +35,20 @@ constexpr std::array<uint8_t, 17> header_template = {
 
 bool pages_mode(const Editor& e) { return e.file.file_mode != 'N'; }
 
-void header_text_at(Editor& e, int col, std::string_view text, bool highlight = false) {
+// The header's fields sit at fixed columns: on a narrow screen what lies past the last column
+// is not seen (direct video would otherwise run on into the next row).
+void put_clipped(Editor& e, int col, std::string_view text) {
     position(e, 0, col);
+    const auto room = static_cast<size_t>(std::max(columns(e) - col, 0));
+    put_text(e, text.substr(0, std::min(text.size(), room)));
+}
+
+void header_text_at(Editor& e, int col, std::string_view text, bool highlight = false) {
     if (highlight)
         use_highlight(e);
     else
         use_header(e);
-    put_text(e, text);
+    put_clipped(e, col, text);
     use_normal(e);
 }
 
@@ -49,15 +57,15 @@ void toggle_field(Editor& e, int col, bool on, std::string_view text) {
 }
 
 // Decimal without leading zeros, left-aligned in five cells.
-void put_number(Editor& e, uint16_t value) {
-    std::array<uint8_t, number_cells> digits{};
+void append_number(std::string& s, uint16_t value) {
+    std::array<char, number_cells> digits{};
     int n = 0;
     do {
-        digits[static_cast<size_t>(n++)] = static_cast<uint8_t>('0' + value % 10);
+        digits[static_cast<size_t>(n++)] = static_cast<char>('0' + value % 10);
         value = static_cast<uint16_t>(value / 10);
     } while (value != 0);
-    for (int i = n - 1; i >= 0; --i) put_char(e, digits[static_cast<size_t>(i)]);
-    put_spaces(e, number_cells - n);
+    for (int i = n - 1; i >= 0; --i) s += digits[static_cast<size_t>(i)];
+    s.append(static_cast<size_t>(number_cells - n), ' ');
 }
 
 uint8_t ruler_char(const Editor& e, int cell) {
@@ -133,29 +141,20 @@ void draw_file_field(Editor& e) {
     const FileState& f = e.file;
     use_header(e);
     // All of columns 1-20: a shorter name must not leave pieces of a longer one.
-    position(e, 0, file_field_col);
-    put_spaces(e, 20);
-    position(e, 0, file_field_col);
-    put_char(e, static_cast<uint8_t>(f.file_name[0]));
-    put_char(e, ':');
+    put_clipped(e, file_field_col, std::string(20, ' '));
+    std::string field{f.file_name[0], ':'};
     size_t length = strnlen(f.file_name.data(), f.file_name.size());
     if (length <= 2) {
-        put_text(e, "untitled");
+        field += "untitled";
     } else {
-        // Each "\" starts the name again at column 3, so only the last component stays.
-        for (size_t i = 2; i < length; ++i) {
-            char c = f.file_name[i];
-            if (c == '\\') {
-                position(e, 0, name_col);
-                put_spaces(e, 18);
-                position(e, 0, name_col);
-            } else {
-                put_char(e, static_cast<uint8_t>(c));
-            }
-        }
+        // Only the last component is shown.
+        std::string_view name(f.file_name.data() + 2, length - 2);
+        size_t slash = name.rfind('\\');
+        field += name.substr(slash == std::string_view::npos ? 0 : slash + 1);
     }
-    put_text(e, "  /");
-    put_char(e, f.file_mode);
+    field += "  /";
+    field += static_cast<char>(f.file_mode);
+    put_clipped(e, file_field_col, field);
     use_normal(e);
 }
 
@@ -166,13 +165,14 @@ void draw_position_numbers(Editor& e) {
     e.screen.output_suppressed = 0;
     // One run from the first number to the last, labels included, costs one positioning.
     bool pages = pages_mode(e);
-    position(e, 0, pages ? page_number_col : line_label_col);
+    std::string run;
+    if (pages) append_number(run, e.display.page_shown);
+    run += "Ln ";
+    append_number(run, e.display.line_shown);
+    run += "Cl ";
+    append_number(run, e.file.cursor_col);
     use_header(e);
-    if (pages) put_number(e, e.display.page_shown);
-    put_text(e, "Ln ");
-    put_number(e, e.display.line_shown);
-    put_text(e, "Cl ");
-    put_number(e, e.file.cursor_col);
+    put_clipped(e, pages ? page_number_col : line_label_col, run);
     use_normal(e);
     static_assert(page_number_col + number_cells == line_label_col);
     static_assert(line_label_col + 3 + number_cells + 3 + number_cells == column_number_end);
@@ -211,10 +211,7 @@ void echo_prefix_key(Editor& e, uint8_t key) {
     if (key >= 0x7F || key == 0x1B) return;
     uint8_t shown = key < 0x20 ? static_cast<uint8_t>(key + 0x40) : key;
     if (shown >= 'a' && shown <= 'z') shown = static_cast<uint8_t>(shown - 0x20);
-    position(e, 0, prefix_key_col);
-    use_highlight(e);
-    put_char(e, shown);
-    use_normal(e);
+    header_text_at(e, prefix_key_col, std::string_view(reinterpret_cast<const char*>(&shown), 1), true);
     e.display.indicator_dirty = 0xFF;
 }
 
@@ -226,10 +223,7 @@ void clear_prefix_field(Editor& e) {
         restore_under_indicator(e);
         return;
     }
-    position(e, 0, indicator_col);
-    use_highlight(e);
-    put_spaces(e, prefix_field_cells);
-    use_normal(e);
+    header_text_at(e, indicator_col, std::string(prefix_field_cells, ' '), true);
 }
 
 void show_wait(Editor& e) {

@@ -83,6 +83,9 @@ void draw_cursor_line(Editor& e);
 void complete_pending_line(Editor& e);
 void scroll_window_up(Editor& e);
 void scroll_window_down(Editor& e);
+// Terminal: after an insert-line the row pushed to the bottom has a character in the screen's
+// last cell, which no row drawing writes or clears; this blanks it.
+void clear_pushed_last_cell(Editor& e);
 // The cursor line now with the new shift, the other rows when idle.
 void shifted_line_redraw(Editor& e);
 void shift_check(Editor& e);

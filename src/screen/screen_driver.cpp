@@ -99,10 +99,6 @@ int output_column(const Editor& e) {
     return static_cast<int>(e.screen.output_offset / 2 % static_cast<uint32_t>(columns(e)));
 }
 
-int cells_left(const Editor& e) {
-    return e.ibm() ? columns(e) + 1 - output_column(e) : e.screen.columns_left;
-}
-
 void to_row_start(Editor& e) {
     if (e.ibm())
         e.screen.output_offset -= static_cast<uint32_t>(2 * output_column(e));
@@ -222,9 +218,16 @@ void use_highlight(Editor& e) {
 
 void print_markup(Editor& e, const uint8_t* s) {
     ScreenState& st = e.screen;
+    // Direct video counts the column here: after a row's last cell the offset already names
+    // the next row's first, which must not read as room for a whole row.
+    int ibm_col = output_column(e);
+    auto cells_left = [&] { return e.ibm() ? columns(e) + 1 - ibm_col : int{st.columns_left}; };
     auto show = [&](uint8_t ch) {
-        if (cells_left(e) < 2) return;  // beyond the row: dropped
-        if (!e.ibm()) --st.columns_left;
+        if (cells_left() < 2) return;  // beyond the row: dropped
+        if (e.ibm())
+            ++ibm_col;
+        else
+            --st.columns_left;
         put_char(e, ch);
     };
     for (;;) {
@@ -247,7 +250,7 @@ void print_markup(Editor& e, const uint8_t* s) {
                 st.current_attribute = st.saved_attribute;
             }
         } else if (b == markup::line_end) {
-            fill_spaces(e, cells_left(e));
+            fill_spaces(e, cells_left());
             if (!e.ibm()) {
                 if (!e.terminal.terminal_autowrap) {
                     send(e, '\r');
@@ -257,6 +260,7 @@ void print_markup(Editor& e, const uint8_t* s) {
                 st.terminal_col = 0;
             }
             to_row_start(e);
+            ibm_col = 0;
         } else {
             show(b);
         }

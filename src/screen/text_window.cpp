@@ -107,16 +107,27 @@ public:
 
     // The cursor's line: the text before the gap, then the text after it.
     void draw_cursor_line(TextPos line_start) {
-        TextReader reader{line_start, 0};
-        End end = run(reader, file_.before_end + 1);
-        if (end == End::gap) {
-            reader = TextReader{file_.after_start, 0};
-            end = run(reader, ~TextPos{0});
-        }
-        if (end == End::cr) end_line();
+        if (run_line(line_start, true) == End::cr) end_line();
+    }
+
+    // Whether anything of the line shows in line column `col` (0-based), its hard-CR mark
+    // included. Nothing is drawn.
+    bool reaches(TextPos line_start, bool cursor_line, int col) {
+        begin_row(col + 1, col + 1);  // an empty window: every character is skipped
+        if (run_line(line_start, cursor_line) == End::full) return true;
+        return col_ == col && hard_cr_ && prev_ != ' ';
     }
 
 private:
+    End run_line(TextPos line_start, bool cursor_line) {
+        TextReader reader{line_start, 0};
+        if (!cursor_line) return run(reader, ~TextPos{0});
+        End end = run(reader, file_.before_end + 1);
+        if (end != End::gap) return end;
+        reader = TextReader{file_.after_start, 0};
+        return run(reader, ~TextPos{0});
+    }
+
     void emit(uint8_t ch) { put_cell(e_, ch, normal_); }
 
     void emit_highlighted(uint8_t ch) {
@@ -282,6 +293,34 @@ void carry_out(Editor& e, uint8_t level) {
     redraw_window(e);
 }
 
+// Terminal: the bottom row was drawn one cell short. When a scroll has just moved it up one
+// row it is an ordinary row, so its last cell is drawn now. The line on it is the one
+// window_rows - cursor_row lines below the cursor line (the cursor has not moved yet).
+void complete_row_moved_up(Editor& e) {
+    const FileState& f = e.file;
+    const int bottom = e.screen.window_rows;
+    if (e.screen.output_suppressed || bottom < 2 || row_cells(e, bottom) == columns(e)) return;
+    const bool cursor_line = f.cursor_row >= bottom;
+    TextPos start = 0;
+    if (cursor_line) {
+        start = cursor_line_start(f);
+    } else {
+        LineEnd le = line_end_forward(f, static_cast<uint32_t>(bottom - f.cursor_row));
+        if (le.kind != LineEndKind::found) return;
+        start = le.pos;
+    }
+    // A line that stops short of the last column left that cell blank: nothing to send.
+    const int last = f.hscroll + columns(e) - 1;
+    RowPainter p(e);
+    if (!p.reaches(start, cursor_line, last)) return;
+    position(e, bottom - 1 + ruler_rows(e), columns(e) - 1);
+    p.begin_row(last, last + 1);
+    if (cursor_line)
+        p.draw_cursor_line(start);
+    else
+        p.draw_line(start);
+}
+
 int round_up(int v, int unit) { return (v + unit - 1) / unit * unit; }
 
 // The shift moves by 32 columns; a screen narrower than that shifts by what it can show.
@@ -320,10 +359,15 @@ void scroll_window(Editor& e, bool up) {
         return;
     }
     position(e, first_text_row(e), 0);
-    if (send_terminal_entry(e, up ? terminal_entry::delete_line : terminal_entry::insert_line))
-        request_redraw(e, level_cursor_line);
-    else
+    if (!send_terminal_entry(e, up ? terminal_entry::delete_line : terminal_entry::insert_line)) {
         request_redraw(e, level_window);
+        return;
+    }
+    if (up)
+        complete_row_moved_up(e);
+    else
+        clear_pushed_last_cell(e);
+    request_redraw(e, level_cursor_line);
 }
 
 }  // namespace
@@ -467,6 +511,13 @@ void complete_pending_line(Editor& e) {
 void scroll_window_up(Editor& e) { scroll_window(e, true); }
 
 void scroll_window_down(Editor& e) { scroll_window(e, false); }
+
+void clear_pushed_last_cell(Editor& e) {
+    const int bottom = e.screen.window_rows;
+    if (e.ibm() || row_cells(e, bottom) == columns(e)) return;
+    position(e, bottom + ruler_rows(e), columns(e) - 1);
+    erase_to_eol(e, 2);
+}
 
 void shifted_line_redraw(Editor& e) {
     request_redraw(e, level_cursor_line);

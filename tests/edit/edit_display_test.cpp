@@ -117,6 +117,39 @@ TEST_F(EditDisplayTest, LineMovesAtTheWindowEdgesScrollTheTerminal) {
     EXPECT_EQ(h.e.file.cursor_row, 24);
 }
 
+TEST_F(EditDisplayTest, ARowScrolledUpFromTheBottomGetsItsLastCell) {
+    // The bottom row is drawn one cell short; once it moves up it is an ordinary row.
+    for (std::string& line : lines_) line.resize(85, 'x');
+    lines_[23].replace(79, 1, "Y");
+    load_lines(24, 24);
+    press({key::down});
+    EXPECT_EQ(picture().row_text(23), lines_[23].substr(0, 80));
+    EXPECT_FALSE(picture().wrote_last_cell());
+
+    // A line that ends in the last column shows its hard-CR mark there; here the cursor
+    // leaves it to the right.
+    lines_[23].resize(79);
+    load_lines(24, 24);
+    h.e.file.hcr_display = 0xFF;
+    keys("\x11" "D");
+    ASSERT_EQ(h.e.file.hscroll, 0);
+    press({key::right});
+    EXPECT_EQ(picture().row_text(23), lines_[23] + "<");
+}
+
+TEST_F(EditDisplayTest, ARowScrolledDownIntoTheBottomLeavesNoStaleLastCell) {
+    // The terminal pushes the row above into the bottom-right cell, which the renderer never
+    // writes; a later picture of the bottom row must not keep that character.
+    for (size_t i = 0; i < lines_.size(); ++i) lines_[i].resize(85, static_cast<char>('a' + i % 26));
+    for (const char* keys_typed : {"\x05", "\x17"}) {  // Up on the top row, ^W
+        load_lines(10, 1);
+        keys(keys_typed);
+        keys("\x03");  // ^C: a page down redraws the whole window
+        const std::string bottom = picture().row_text(24);
+        EXPECT_EQ(bottom.back(), ' ') << bottom;
+    }
+}
+
 TEST_F(EditDisplayTest, TypingAndStepsDrawOnlyWhatChanged) {
     load_lines(5, 5);
     // A step draws no text at all.

@@ -242,3 +242,46 @@ TEST_F(HeaderTest, HiddenHeaderGivesTheIndicatorRowBack) {
 
 }  // namespace
 }  // namespace koz::test
+
+namespace koz::test {
+namespace {
+
+class NarrowHeaderTest : public ScreenTest {
+protected:
+    NarrowHeaderTest() : ScreenTest(40, 10) {}
+};
+
+TEST_F(NarrowHeaderTest, FieldsPastTheLastColumnAreNotSeen) {
+    load("first\rsecond", " line\r");
+    file().cursor_row = 2;
+    file().file_name.fill(0);
+    std::memcpy(file().file_name.data(), "C:\\A.TXT", 8);
+    draw_all();
+    const std::string first_row = row(1);
+    EXPECT_EQ(first_row, pad("first<", 40));
+    std::string header(40, ' ');
+    header.replace(1, 11, "C:A.TXT  /A");
+    header.replace(22, 4, "Pg 1");
+    header.replace(30, 4, "Ln 2");
+    header.replace(38, 2, "Cl");
+    EXPECT_EQ(row(0), header);
+
+    // Every writer of the header line, each with text beyond column 40.
+    draw_position_numbers(e);
+    show_change_query(e);
+    clear_change_query(e);
+    echo_prefix(e, " ^K ");
+    echo_prefix_key(e, 'B');
+    clear_prefix_field(e);
+    show_wait(e);
+    clear_wait(e);
+    file().insert_mode = logical_true;
+    file().saved_right_margin = 9;
+    draw_header(e);
+    draw_position_numbers(e);
+    EXPECT_EQ(row(1), first_row);
+    EXPECT_EQ(row(0), header);
+}
+
+}  // namespace
+}  // namespace koz::test

@@ -278,7 +278,8 @@ TEST_F(TextWindowTest, TerminalScrollingUsesLineSequencesWhenItHasThem) {
     EXPECT_EQ(e.display.redraw_level, 2);
     request_redraw(e, 0);
     scroll_window_down(e);
-    EXPECT_EQ(take_console(), "\x1B[02;01H\x1B[1L");
+    // The row pushed to the bottom loses its last cell, which rows are drawn without.
+    EXPECT_EQ(take_console(), "\x1B[02;01H\x1B[1L\x1B[25;80H\x1B[0K");
     EXPECT_EQ(e.display.redraw_level, 2);
 
     // Fast scrolling off: the table has no such sequences and every scroll redraws the window.
