@@ -98,6 +98,8 @@ Millis HostPlatform::now() const {
 
 void HostPlatform::adopt_terminal_size() {
     auto [cols, rows] = terminal_.size();
+    terminal_columns_ = cols;
+    terminal_rows_ = rows;
     video_.set_terminal_size(cols, rows);
     shown_ = CellScreen{};
 }
@@ -111,7 +113,13 @@ void HostPlatform::pump() {
         if (keys_.size() < 4096) keys_.push_back(*k);
     }
     if (terminal_.take_resize()) {
-        adopt_terminal_size();
+        // The video geometry changes only when the editor takes the resize (in its main
+        // loop); until then, a prompt keeps drawing with the size it knows and the picture is
+        // shown cut to the terminal.
+        auto [cols, rows] = terminal_.size();
+        terminal_columns_ = cols;
+        terminal_rows_ = rows;
+        shown_ = CellScreen{};
         resized_ = true;
         resize_wakes_ = true;
     }
@@ -131,11 +139,12 @@ void HostPlatform::present(bool force) {
     if (!force && t - last_present_ < present_interval_ms) return;
     last_present_ = t;
     CellScreen wanted;
-    wanted.columns = video_.columns();
-    wanted.rows = video_.rows();
+    wanted.columns = std::min<int>(video_.columns(), terminal_columns_);
+    wanted.rows = std::min<int>(video_.rows(), terminal_rows_);
     wanted.cells.resize(static_cast<size_t>(wanted.columns) * static_cast<size_t>(wanted.rows));
     const uint16_t* cells = video_.cells();
-    std::copy(cells, cells + wanted.cells.size(), wanted.cells.begin());
+    for (int r = 0; r < wanted.rows; ++r)
+        std::copy_n(cells + r * video_.columns(), wanted.columns, wanted.cells.begin() + r * wanted.columns);
     wanted.cursor_row = video_.cursor_row();
     wanted.cursor_col = video_.cursor_col();
     wanted.cursor_visible = wanted.cursor_row < wanted.rows && wanted.cursor_col < wanted.columns;
@@ -178,9 +187,10 @@ void HostPlatform::wait_for_event() {
 
 bool HostPlatform::take_resize() {
     pump();
-    bool r = resized_;
+    if (!resized_) return false;
     resized_ = false;
-    return r;
+    video_.set_terminal_size(terminal_columns_, terminal_rows_);
+    return true;
 }
 
 void HostPlatform::console_output(uint8_t byte) {

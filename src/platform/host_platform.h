@@ -51,6 +51,7 @@ private:
     bool console_owns_screen_ = false;
     uint32_t video_calls_seen_ = 0;
     Millis last_present_ = 0;
+    int terminal_columns_ = 80, terminal_rows_ = 25;  // the terminal's size now
     bool resized_ = false;      // not yet taken by the editor
     bool resize_wakes_ = false;  // not yet reported by a wait
     bool open_ = false;

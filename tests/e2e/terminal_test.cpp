@@ -78,6 +78,13 @@ TEST(Terminal, APromptWaitingAfterAResizeUsesNoCpu) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     long after = cpu_ticks(pid);
     EXPECT_LE(after - before, 5);
+    // The prompt keeps its place until it is answered; then the editor takes the new size.
+    t.resize(50, 10);
+    EXPECT_TRUE(t.wait_for([&] { auto r = t.rows(); return r.size() == 10 && r[1].rfind("Find string:", 0) == 0; }))
+        << t.screen();
+    t.send("\r");
+    EXPECT_TRUE(t.wait_for([&] { auto r = t.rows(); return !r.empty() && r[0].find("Ln 1") != std::string::npos; }))
+        << t.screen();
 }
 
 TEST(Terminal, HelpVersionAndRefusedNames) {
