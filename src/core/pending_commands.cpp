@@ -1,5 +1,5 @@
-// Placeholders for the later parts of the editor, which are not built yet: each is its own function, so the
-// tables already name the command a key reaches. Delete this file once they exist.
+// Placeholders for the commands of the later parts of the editor: each is its own function, so
+// the tables already name the command a key reaches. Delete this file once they exist.
 #include "core/commands.h"
 
 namespace koz {
