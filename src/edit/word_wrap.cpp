@@ -267,21 +267,45 @@ HyphenAnswer ask_about_hyphen(Editor& e) {
     return *answer;
 }
 
+// The separators between the halves of a hyphenated word go: the space, the line end and the
+// next line's indentation, over a double-spaced blank line. An empty line after it is the
+// paragraph's end, not more blanks to swallow: deleting it would glue on the next paragraph.
+Next join_word_halves(Editor& e) {
+    FileState& f = e.file;
+    bool line_end_passed = false;
+    for (int i = 0; i < max_joined_separators && !at_text_end(f) &&
+                    (separator_at_cursor(e) || punctuation_at_cursor(e));
+         ++i) {
+        const bool line_end = char_at_cursor(f) == cr;
+        if (line_end && line_end_passed) break;
+        delete_at_cursor(e);
+        if (!line_end) continue;
+        line_end_passed = true;
+        if (soft_blank_line_at_cursor(f)) {
+            delete_at_cursor(e);
+            delete_at_cursor(e);
+        }
+    }
+    if (!keep_last_line_end(e)) return Next::stuck;
+    if (line_end_passed && !at_text_end(f) && char_at_cursor(f) == cr) {
+        // The next line was empty: its CR ends the paragraph, hard.
+        while (char_before_cursor(f) == ' ') {
+            if (!delete_left(e)) return Next::stuck;
+        }
+        return Next::paragraph_end;
+    }
+    return Next::rescan;
+}
+
 // A hyphen at a soft line end: joined without it (Y), joined with it as a hyphenated word (N),
 // or joined as any soft line end (Esc). The cursor stands between the hyphen and the space.
 Next settle_hyphen(Editor& e) {
-    FileState& f = e.file;
     switch (ask_about_hyphen(e)) {
     case HyphenAnswer::remove:
         if (!delete_left(e)) return Next::stuck;
         [[fallthrough]];
     case HyphenAnswer::keep:
-        for (int i = 0; i < max_joined_separators && !at_text_end(f) &&
-                        (separator_at_cursor(e) || punctuation_at_cursor(e));
-             ++i)
-            delete_at_cursor(e);
-        if (!keep_last_line_end(e)) return Next::stuck;
-        return Next::rescan;
+        return join_word_halves(e);
     case HyphenAnswer::soft_end:
         break;
     }

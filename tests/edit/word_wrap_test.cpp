@@ -255,6 +255,14 @@ TEST_F(FormatTest, HyphenAtASoftLineEndIsAskedAbout) {
         {"* asks again", hyphenated(1, 66), "|self- \rcontained\r", "\x02*xY", "selfcontained\r|"},
         {"without hyphenation nothing is asked", margins(1, 66), "|self- \rcontained\r", "\x02",
          "self- contained\r|"},
+        {"Y before an empty line keeps the next paragraph apart", hyphenated(1, 66), "|self- \r\r  next\r",
+         "\x02Y", "self\r|  next\r"},
+        {"N before an empty line keeps the next paragraph apart", hyphenated(1, 66), "|self- \r\r  next\r",
+         "\x02N", "self-\r|  next\r"},
+        {"a lone hyphen before an empty line leaves a hard end", hyphenated(1, 66), "|a - \r\rnext\r", "\x02Y",
+         "a\r|next\r"},
+        {"a double-spaced word joins over its blank line", hyphenated(1, 66), "|self- \r \rcontained\r",
+         "\x02Y", "selfcontained\r|"},
     };
     for (const Case& c : cases) {
         set_text(c.before, c.layout);
