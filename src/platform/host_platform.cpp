@@ -23,6 +23,8 @@ namespace {
 // A burst of drawing is shown at most this often while the program is busy polling.
 constexpr Millis present_interval_ms = 30;
 
+constexpr std::size_t max_queued_keys = std::size_t{1} << 20;
+
 std::tm local_now() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -109,8 +111,9 @@ void HostPlatform::pump() {
     Millis t = now();
     if (!bytes.empty()) decoder_.push(bytes, t);
     while (auto k = decoder_.next(t)) {
-        // The BIOS buffer is small too; a flood beyond this is dropped rather than hoarded.
-        if (keys_.size() < 4096) keys_.push_back(*k);
+        // A long paste arrives far faster than the editor takes it and must all be kept; the
+        // bound is many times what the text can hold and only stops a runaway flood.
+        if (keys_.size() < max_queued_keys) keys_.push_back(*k);
     }
     if (terminal_.take_resize()) {
         // The video geometry changes only when the editor takes the resize (in its main
@@ -194,6 +197,12 @@ bool HostPlatform::take_resize() {
 }
 
 void HostPlatform::console_output(uint8_t byte) {
+    // The bell draws nothing: a direct-video picture keeps going to the terminal around it.
+    constexpr uint8_t bell = 0x07;
+    if (byte == bell) {
+        terminal_.write("\a");
+        return;
+    }
     console_owns_screen_ = true;
     video_calls_seen_ = video_.bios_calls();
     shown_ = CellScreen{};

@@ -150,11 +150,30 @@ std::optional<BiosKey> tilde_key(int code, unsigned mods) {
     return std::nullopt;
 }
 
+// Pre: 'a' <= final <= 'd'.
+char upper_arrow(char final) { return static_cast<char>(final - 'a' + 'A'); }
+
+// rxvt marks a modified editing or function key by its final instead of a parameter.
+std::optional<unsigned> rxvt_tilde_modifiers(char final) {
+    switch (final) {
+        case '$': return mod_shift;
+        case '^': return mod_ctrl;
+        case '@': return mod_ctrl | mod_shift;
+        default: return std::nullopt;
+    }
+}
+
 std::optional<BiosKey> csi_key(char final, const Parameters& p) {
     if (!p.usable) return std::nullopt;
     const unsigned mods = modifier_bits(p.values[1]);
     if (final == '~') return tilde_key(p.values[0], mods);
+    if (const auto rxvt_mods = rxvt_tilde_modifiers(final)) {
+        if (p.count != 1) return std::nullopt;
+        return tilde_key(p.values[0], *rxvt_mods);
+    }
     if (p.values[0] > 1) return std::nullopt;
+    // rxvt sends Shift with an arrow as the lower-case letter.
+    if (final >= 'a' && final <= 'd' && p.count == 0) return letter_key(upper_arrow(final), mod_shift);
     return letter_key(final, mods);
 }
 
@@ -162,6 +181,16 @@ std::optional<BiosKey> ss3_key(char final, const Parameters& p) {
     if (!p.usable) return std::nullopt;
     if (final == 'k') return BiosKey{'+', 0x4E};  // grey + (keypad application mode)
     if (final == 'm') return BiosKey{'-', 0x4A};  // grey -
+    // The rest of the keypad in application mode types what its keys show.
+    if (final == 'M') return BiosKey{0x0D, 0x1C};
+    constexpr std::string_view keypad_finals = "jlnopqrstuvwxyX";
+    constexpr std::string_view keypad_chars = "*,./0123456789=";
+    if (const auto at = keypad_finals.find(final); at != std::string_view::npos) {
+        const auto c = static_cast<unsigned char>(keypad_chars[at]);
+        return BiosKey{c, printable_scans[c]};
+    }
+    // rxvt sends Ctrl with an arrow as SS3 and the lower-case letter.
+    if (final >= 'a' && final <= 'd' && p.count == 0) return letter_key(upper_arrow(final), mod_ctrl);
     // Old xterms put the modifier alone (ESC O 5 P), newer ones after "1;".
     return letter_key(final, modifier_bits(p.values[p.count == 2 ? 1 : 0]));
 }
@@ -200,13 +229,22 @@ Step decode_csi(std::string_view s, bool complete) {
         if (s[3] >= 'A' && s[3] <= 'E') return key_step(function_key(s[3] - 'A' + 1, 0), 4);
         return drop(is_final(s[3]) ? 4 : 3);
     }
+    // A mouse report: three bytes of button and position follow, whatever their values.
+    // Nothing here asks for them, but an earlier program may have left reporting on.
+    if (s.size() > 2 && s[2] == 'M') {
+        constexpr std::size_t report_length = 6;
+        if (s.size() >= report_length) return drop(report_length);
+        return complete ? drop(s.size()) : need_more();
+    }
     std::size_t i = 2;
     while (i < s.size() && is_parameter(s[i])) ++i;
     const std::size_t parameters_end = i;
-    while (i < s.size() && is_intermediate(s[i])) ++i;
+    // rxvt ends Shift with an editing key in '$', elsewhere an intermediate byte.
+    const bool rxvt_shift = i > 2 && i < s.size() && s[i] == '$';
+    while (!rxvt_shift && i < s.size() && is_intermediate(s[i])) ++i;
     if (i == s.size()) return complete ? drop(i) : need_more();
     // A stray byte ends the sequence unfinished and is decoded on its own.
-    if (!is_final(s[i])) return drop(i);
+    if (!rxvt_shift && !is_final(s[i])) return drop(i);
     const bool has_intermediates = i > parameters_end;
     const auto key = has_intermediates ? std::nullopt
                                        : csi_key(s[i], parse_parameters(s.substr(2, parameters_end - 2)));

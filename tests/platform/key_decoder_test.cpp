@@ -143,9 +143,34 @@ const Row key_table[] = {
     {"\x1BO2P", {{0, 0x54}}},
     {"\x1BO1;5Q", {{0, 0x5F}}},
     {"\x1B[17;6~", {{0, 0x40}}},
+    // rxvt: Shift as a lower-case final or '$', Ctrl as SS3 lower case or '^', both as '@'.
+    {"\x1B[a", {{0, 0x48}}},
+    {"\x1B[d", {{0, 0x4B}}},
+    {"\x1BOb", {{0, 0x50}}},
+    {"\x1BOc", {{0, 0x74}}},
+    {"\x1BOd", {{0, 0x73}}},
+    {"\x1B[7^", {{0, 0x77}}},
+    {"\x1B[8^", {{0, 0x75}}},
+    {"\x1B[5^", {{0, 0x84}}},
+    {"\x1B[6^", {{0, 0x76}}},
+    {"\x1B[3^", {{0, 0x53}}},
+    {"\x1B[7$x", {{0, 0x47}, {'x', 0x2D}}},
+    {"\x1B[2$", {{0, 0x52}}},
+    {"\x1B[8@", {{0, 0x4F}}},
+    {"\x1B[11^", {{0, 0x5E}}},
+    {"\x1B[21^", {{0, 0x67}}},
+    {"\x1B[13$", {{0, 0x56}}},
+    {"\x1B[1;5^x", {{'x', 0x2D}}},
+    // A mouse report (left on by some earlier program) is dropped with its three bytes.
+    {"\x1B[M !!x", {{'x', 0x2D}}},
+    {"\x1B[M#\xFF\x80x", {{'x', 0x2D}}},
     // Grey + and - in keypad application mode.
     {"\x1BOk", {{'+', 0x4E}}},
     {"\x1BOm", {{'-', 0x4A}}},
+    // The rest of the keypad in application mode types its characters.
+    {"\x1BOM", {{0x0D, 0x1C}}},
+    {"\x1BOp\x1BOy", {{'0', 0x0B}, {'9', 0x0A}}},
+    {"\x1BOj\x1BOn\x1BOo", {{'*', 0x09}, {'.', 0x34}, {'/', 0x35}}},
     // UTF-8: the high half of the PC set types its code; anything else types nothing.
     {"é", {{0x82, 0}}},
     {"▒", {{0xB1, 0}}},
@@ -183,6 +208,7 @@ TEST(KeyDecoder, SequencesSplitAnywhereAreJoined) {
     const Row rows[] = {
         {"\x1B[1;5C", {{0, 0x74}}}, {"\x1B[21;3~", {{0, 0x71}}}, {"\x1BOP", {{0, 0x3B}}},
         {"\x1B[[B", {{0, 0x3C}}},   {"\x1B" "x", {{0, 0x2D}}},    {"▒", {{0xB1, 0}}},
+        {"\x1B[7$", {{0, 0x47}}},   {"\x1B[M !!", {}},
     };
     for (const Row& row : rows) {
         for (std::size_t cut = 1; cut < row.bytes.size(); ++cut) {
@@ -238,6 +264,7 @@ TEST(KeyDecoder, IncompleteSequencesAtTheDeadline) {
         {"\x1B[[", {}},
         {"\xE2\x94", {}},       // so is a cut UTF-8 character
         {"\x1BO", {{0, 0x18}}},  // ESC O alone is Alt-O
+        {"\x1B[M !", {}},       // a mouse report cut short
         {"a\x1B", {{'a', 0x1E}, esc}},
     };
     for (const Row& row : rows) {
