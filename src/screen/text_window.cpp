@@ -542,6 +542,9 @@ void adopt_screen_size(Editor& e) {
     use_normal(e);
     clear_screen(e);
     redraw_all(e);
+    // Called from the key wait: no main-loop pass follows to put the cursor back.
+    ruler_mark_cursor(e);
+    show_cursor(e);
 }
 
 }  // namespace koz

@@ -158,6 +158,9 @@ TEST(Editor, ResizeRedrawsAtTheNewSizeAndKeepsTheText) {
         auto r = t.rows();
         return r.size() >= 40 && r[39].rfind("row 39", 0) == 0;
     })) << t.screen();
+    // The cursor is back on its line (line 3, below the header), not left where drawing ended.
+    EXPECT_TRUE(t.wait_for([&] { return t.tmux("display-message -p -t main '#{cursor_y},#{cursor_x}'") == "3,0\n"; }))
+        << t.tmux("display-message -p -t main '#{cursor_y},#{cursor_x}'");
     t.resize(60, 12);
     EXPECT_TRUE(t.wait_for([&] {
         auto r = t.rows();

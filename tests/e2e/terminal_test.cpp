@@ -34,8 +34,11 @@ TEST(Terminal, QuitRestoresTheTerminalSettingsExactly) {
     // The editor switches to the alternate screen: wait until it reads keys.
     ASSERT_TRUE(t.wait_for([&] { return t.tmux("display-message -p -t main '#{alternate_on}'").rfind("1", 0) == 0; }))
         << t.screen();
+    // The keypad sends its grey + and - as keys of their own while the editor runs.
+    EXPECT_EQ(t.tmux("display-message -p -t main '#{keypad_flag}'"), "1\n");
     t.send("\x0bq");  // ^KQ on an unchanged file
     ASSERT_TRUE(t.wait_for([&] { return !w.read("after").empty(); })) << t.screen();
+    EXPECT_EQ(t.tmux("display-message -p -t main '#{keypad_flag}'"), "0\n");
     EXPECT_EQ(w.read("rc"), "0\n");
     EXPECT_EQ(w.read("before"), w.read("after"));
 }
