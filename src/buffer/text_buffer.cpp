@@ -133,7 +133,7 @@ void push_undelete_byte(FileState& file, uint8_t byte) {
     uint32_t gap = gap_bytes(file);
     if (gap == 0) return;
     if (gap >= 2) {
-        uint32_t moved = std::min(gap, undelete_shift_limit);
+        const uint32_t moved = gap < undelete_shift_limit ? gap : undelete_shift_limit;
         TextPos low = file.after_start - moved;
         std::memmove(file.text + low, file.text + low + 1, moved - 1);
     }

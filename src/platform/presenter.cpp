@@ -55,7 +55,7 @@ public:
     void put(Position at, uint16_t cell) {
         move_to(at);
         const auto attribute = static_cast<uint8_t>(cell >> 8);
-        if (attribute_ != attribute) {
+        if (attribute_ != int{attribute}) {
             append_sgr(out_, attribute);
             attribute_ = attribute;
         }
@@ -95,7 +95,7 @@ private:
     std::string& out_;
     int columns_;
     std::optional<Position> cursor_;  // empty: not known
-    std::optional<uint8_t> attribute_;  // empty: not known
+    int attribute_ = -1;  // -1: not known
 };
 
 std::size_t cell_count(const CellScreen& s) {
