@@ -12,6 +12,7 @@
 #include "core/key_input.h"
 #include "screen/screen.h"
 #include "support/editor_harness.h"
+#include "support/text_layout.h"
 
 namespace koz::test {
 
@@ -26,48 +27,22 @@ protected:
     // The text with the cursor at '|' (stored as given: a byte 0xA0-0xFF is a packed pair), in
     // an N file in insert mode with margins 1 and 1. The cursor line goes on window row `row`.
     void set_text(std::string_view with_cursor, int row = 1) {
-        size_t bar = with_cursor.find('|');
-        ASSERT_NE(bar, std::string_view::npos);
         FileState& file = f();
-        buffer_reset(file);
-        file.file_mode = 'N';
+        file.file_mode = 'N';  // before the layout: the mode decides how lines are counted
+        lay_out_text(file, with_cursor, h.e.cur_page_length);
         file.cur_left_margin = file.cur_right_margin = 1;
         file.variable_tabs_on = 0;
         file.hcr_display = 0;
         file.insert_mode = 0xFF;
-        for (char c : with_cursor.substr(0, bar)) ASSERT_TRUE(put_before(file, static_cast<uint8_t>(c)));
-        std::string_view after = with_cursor.substr(bar + 1);
-        for (auto it = after.rbegin(); it != after.rend(); ++it)
-            ASSERT_TRUE(put_after(file, static_cast<uint8_t>(*it)));
-        recount_lines(file, h.e.cur_page_length);
         file.cursor_row = static_cast<uint8_t>(row);
         file.modified = 0;
         request_redraw(h.e, 0xFF);
     }
 
     // The raw bytes with '|' at the cursor.
-    std::string raw() const {
-        const FileState& file = h.e.file;
-        std::string s(reinterpret_cast<const char*>(file.text + file.text_start), file.before_end + 1 - file.text_start);
-        s += '|';
-        s.append(reinterpret_cast<const char*>(file.text + file.after_start), file.text_end + 1 - file.after_start);
-        return s;
-    }
-
+    std::string raw() const { return text_with_cursor(h.e.file); }
     // As raw, packed pairs expanded.
-    std::string shown() const {
-        std::string s;
-        for (char c : raw()) {
-            auto b = static_cast<uint8_t>(c);
-            if (b >= 0xA0) {
-                s += static_cast<char>(b & 0x7F);
-                s += ' ';
-            } else {
-                s += c;
-            }
-        }
-        return s;
-    }
+    std::string shown() const { return expand_pairs(raw()); }
 
     // Feeds keys (characters as typed, extended keys by code) and runs until the editor waits.
     void keys(std::string_view typed) {

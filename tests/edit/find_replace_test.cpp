@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "support/text_layout.h"
 
 namespace koz {
 namespace {
@@ -62,36 +63,15 @@ protected:
 
     // The text stored byte for byte (0xA0-0xFF are packed pairs), the cursor at '|'.
     void set_text(std::string_view with_cursor) {
-        const size_t bar = with_cursor.find('|');
-        ASSERT_NE(bar, std::string_view::npos);
-        FileState& f = e.file;
-        buffer_reset(f);
-        f.file_mode = 'N';
-        for (char c : with_cursor.substr(0, bar)) ASSERT_TRUE(put_before(f, static_cast<uint8_t>(c)));
-        const std::string_view after = with_cursor.substr(bar + 1);
-        for (auto it = after.rbegin(); it != after.rend(); ++it) ASSERT_TRUE(put_after(f, static_cast<uint8_t>(*it)));
-        recount_lines(f, e.cur_page_length);
+        e.file.file_mode = 'N';
+        test::lay_out_text(e.file, with_cursor, e.cur_page_length);
         request_redraw(e, 0xFF);
     }
 
     // The stored bytes with '|' at the cursor.
-    std::string raw() const {
-        const FileState& f = e.file;
-        std::string s(reinterpret_cast<const char*>(f.text + f.text_start), f.before_end + 1 - f.text_start);
-        s += '|';
-        s.append(reinterpret_cast<const char*>(f.text + f.after_start), f.text_end + 1 - f.after_start);
-        return s;
-    }
-
+    std::string raw() const { return test::text_with_cursor(e.file); }
     // As raw, packed pairs expanded.
-    std::string shown() const {
-        std::string s;
-        for (char c : raw()) {
-            const auto b = static_cast<uint8_t>(c);
-            s += b >= 0xA0 ? std::string{static_cast<char>(b & 0x7F), ' '} : std::string(1, c);
-        }
-        return s;
-    }
+    std::string shown() const { return test::expand_pairs(raw()); }
 
     // Types keys, then runs the main loop until it waits with nothing left to give. A reported
     // error stays in error_code (its message waits for a key that never comes).

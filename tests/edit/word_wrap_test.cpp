@@ -16,6 +16,7 @@
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "support/text_layout.h"
 
 namespace koz::test {
 namespace {
@@ -60,33 +61,21 @@ protected:
 
     // A W file in insert mode with the text laid out byte for byte, the cursor at '|'.
     void set_text(std::string_view with_cursor, const Layout& layout) {
-        const size_t bar = with_cursor.find('|');
-        ASSERT_NE(bar, std::string_view::npos);
         FileState& f = e.file;
-        buffer_reset(f);
-        f.file_mode = 'W';
+        f.file_mode = 'W';  // before the layout: the mode decides how lines are counted
+        test::lay_out_text(f, with_cursor, e.cur_page_length);
         f.insert_mode = 0xFF;
         f.auto_indent = 0;
         f.cur_left_margin = static_cast<uint8_t>(layout.left);
         f.cur_right_margin = static_cast<uint8_t>(layout.right);
         f.double_spacing = layout.double_spacing ? 0xFF : 0x00;
         data.block.default_hyphenation = layout.hyphenation ? 0xFF : 0x00;
-        for (char c : with_cursor.substr(0, bar)) ASSERT_TRUE(put_before(f, static_cast<uint8_t>(c)));
-        const std::string_view after = with_cursor.substr(bar + 1);
-        for (auto it = after.rbegin(); it != after.rend(); ++it) ASSERT_TRUE(put_after(f, static_cast<uint8_t>(*it)));
-        recount_lines(f, e.cur_page_length);
         f.cursor_row = 1;
         request_redraw(e, 0xFF);
     }
 
     // The text with '|' at the cursor.
-    std::string raw() const {
-        const FileState& f = e.file;
-        std::string s(reinterpret_cast<const char*>(f.text + f.text_start), f.before_end + 1 - f.text_start);
-        s += '|';
-        s.append(reinterpret_cast<const char*>(f.text + f.after_start), f.text_end + 1 - f.after_start);
-        return s;
-    }
+    std::string raw() const { return test::text_with_cursor(e.file); }
 
     void keys(std::string_view typed) {
         platform.type(typed);

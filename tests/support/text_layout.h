@@ -1,0 +1,49 @@
+// Texts written byte for byte into a file's buffer, with '|' for the cursor, and read back the
+// same way: the shape most editing tests state their cases in.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "buffer/text_buffer.h"
+
+namespace koz::test {
+
+// Stores the bytes as given (a byte 0xA0-0xFF is a packed pair) with the cursor at '|', and
+// recounts the line number. The rest of the file's state is the caller's.
+inline void lay_out_text(FileState& f, std::string_view with_cursor, uint8_t page_length) {
+    const size_t bar = with_cursor.find('|');
+    ASSERT_NE(bar, std::string_view::npos) << with_cursor;
+    buffer_reset(f);
+    for (char c : with_cursor.substr(0, bar)) ASSERT_TRUE(put_before(f, static_cast<uint8_t>(c)));
+    const std::string_view after = with_cursor.substr(bar + 1);
+    for (auto it = after.rbegin(); it != after.rend(); ++it) ASSERT_TRUE(put_after(f, static_cast<uint8_t>(*it)));
+    recount_lines(f, page_length);
+}
+
+// The stored bytes with '|' at the cursor.
+inline std::string text_with_cursor(const FileState& f) {
+    std::string s(reinterpret_cast<const char*>(f.text + f.text_start), f.before_end + 1 - f.text_start);
+    s += '|';
+    s.append(reinterpret_cast<const char*>(f.text + f.after_start), f.text_end + 1 - f.after_start);
+    return s;
+}
+
+// Packed pairs written out as their character and a space.
+inline std::string expand_pairs(std::string_view stored) {
+    std::string s;
+    for (char c : stored) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b >= 0xA0) {
+            s += static_cast<char>(b & 0x7F);
+            s += ' ';
+        } else {
+            s += c;
+        }
+    }
+    return s;
+}
+
+}  // namespace koz::test
