@@ -27,7 +27,6 @@ struct KeyInput {
     std::array<uint8_t, queue_size> queue{};
     uint8_t count = 0;
     bool queue_full = false;
-    uint8_t key_wait_kind = 0xFF;  // 0 while the main loop waits for its key
     bool macro_playing = false;
 };
 

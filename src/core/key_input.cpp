@@ -20,7 +20,6 @@ std::optional<uint8_t> next_macro_key(Editor& e) {
 }
 
 uint8_t wait_for_key(Editor& e, uint8_t kind) {
-    e.keys.key_wait_kind = kind;
     if (e.keys.macro_playing) {
         if (auto k = next_macro_key(e)) return *k;
     }

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "buffer/file_io.h"
+#include "buffer/file_names.h"
+#include "buffer/load_save.h"
 #include "buffer/text_buffer.h"
 #include "config/definition_list.h"
 #include "core/chars.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "buffer/file_io.h"
+#include "buffer/file_names.h"
+#include "buffer/load_save.h"
 #include "buffer/text_buffer.h"
 #include "core/chars.h"
 #include "core/commands.h"

@@ -86,37 +86,26 @@ void settle_after_block_change(Editor& e) {
 
 BlockFind find_block(const FileState& f, uint8_t marker) {
     BlockFind b;
-    if (f.before_end >= f.text_start) {
-        const TextPos end = f.before_end + 1;
-        if (auto m = find_marker(f, f.text_start, end, marker)) {
-            b.one_found = true;
-            b.first = *m;
-            if (auto m2 = find_marker(f, *m + 1, end, marker)) {
+    // The first two markers in text order: those before the cursor, then those after it.
+    auto take = [&](TextPos from, TextPos end) {
+        for (auto m = find_marker(f, from, end, marker); m && !b.two_found;
+             m = find_marker(f, *m + 1, end, marker)) {
+            if (b.one_found) {
                 b.two_found = true;
-                b.second = *m2;
-                return b;
+                b.second = *m;
+            } else {
+                b.one_found = true;
+                b.first = *m;
             }
         }
-    }
+    };
+    if (f.before_end >= f.text_start) take(f.text_start, f.before_end + 1);
+    if (b.two_found) return b;
     if (b.one_found)
         b.cursor_inside = true;
     else
         b.after_cursor = true;
-
-    const TextPos end = f.text_end + 1;
-    auto m = find_marker(f, f.after_start, end, marker);
-    if (!m) return b;
-    if (b.one_found) {
-        b.two_found = true;
-        b.second = *m;
-        return b;
-    }
-    b.one_found = true;
-    b.first = *m;
-    if (auto m2 = find_marker(f, *m + 1, end, marker)) {
-        b.two_found = true;
-        b.second = *m2;
-    }
+    take(f.after_start, f.text_end + 1);
     return b;
 }
 
