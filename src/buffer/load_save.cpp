@@ -37,7 +37,6 @@ constexpr uint16_t max_chunk = 0xFF00;
 // Room kept free at the end of the output buffer: one text code produces at most four bytes.
 constexpr uint32_t output_margin = 16;
 constexpr uint32_t min_output_buffer = 2 * output_margin;
-constexpr uint8_t redraw_window_level = 0xFF;
 
 // Converts file bytes into text codes stored upwards from `start`. Nothing below `start` is
 // looked at or changed: the text before the cursor is not the reader's to pack or trim, and a
@@ -386,7 +385,7 @@ uint8_t read_file_at_cursor(Editor& e) {
     }
     f.modified = 0xFF;
     if (!e.block.suppress_header) clear_wait(e);
-    request_redraw(e, redraw_window_level);
+    request_redraw(e, level_window);
     return error;
 }
 

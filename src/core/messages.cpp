@@ -18,7 +18,6 @@ constexpr std::array<std::string_view, 10> messages{
 
 constexpr uint8_t blink = 0x80;
 constexpr int blanks_before_message = 29;
-constexpr uint8_t redraw_window_level = 0xFF;
 
 }  // namespace
 
@@ -33,7 +32,7 @@ void show_error(Editor& e) {
     request_redraw(e, 0);
     e.keys.macro_playing = false;
     if (e.error_code >= err_silent) {
-        request_redraw(e, redraw_window_level);
+        request_redraw(e, level_window);
         return;
     }
     if (e.block.bell_on_error) ring_bell(e);
@@ -59,7 +58,7 @@ void show_error(Editor& e) {
     use_normal(e);
     wait_esc_or_space(e);
     if (e.error_code == err_out_of_memory || e.error_code == err_cannot_reformat)
-        request_redraw(e, redraw_window_level);
+        request_redraw(e, level_window);
     else
         redraw_top_row(e);
 }

@@ -25,7 +25,6 @@ namespace {
 using platform::DosError;
 using platform::FindRecord;
 
-constexpr uint8_t redraw_whole_window = 0xFF;
 constexpr int free_space_col = 65;
 constexpr int listing_col = 1;
 constexpr int entry_cells = 16;  // per entry when dividing the row
@@ -54,7 +53,7 @@ bool rename_work_file(Editor& e) {
         apply_file_start_settings(e);
         recount_lines(e.file, e.cur_page_length);
         draw_header(e);
-        request_redraw(e, redraw_whole_window);
+        request_redraw(e, level_window);
     }
     return answer.accepted;
 }
@@ -251,7 +250,7 @@ void cmd_file_directory(Editor& e, uint8_t) {
         draw_rule_if_mono(e);
     }
     wait_esc_or_space(e);
-    request_redraw(e, redraw_whole_window);
+    request_redraw(e, level_window);
 }
 
 void cmd_erase_file(Editor& e, uint8_t) {
@@ -271,7 +270,7 @@ void cmd_read_file_in(Editor& e, uint8_t) {
     }
     return_name(e, saved);
     e.file.modified = 0xFF;
-    request_redraw(e, redraw_whole_window);
+    request_redraw(e, level_window);
 }
 
 void cmd_save_file(Editor& e, uint8_t) {

@@ -12,7 +12,6 @@ namespace koz {
 
 namespace {
 
-constexpr uint8_t redraw_whole_window = 0xFF;
 
 // The first marker in from..end-1.
 std::optional<TextPos> find_marker(const FileState& f, TextPos from, TextPos end, uint8_t marker) {
@@ -60,7 +59,7 @@ void set_mark(Editor& e, bool begin) {
     // ^KB keeps an end marker after the cursor, ^KK a begin marker before it.
     remove_markers_before(f, e.block_marker, !begin);
     remove_markers_after(f, e.block_marker, begin);
-    request_redraw(e, redraw_whole_window);
+    request_redraw(e, level_window);
     if (!insert_char(f, e.block_marker)) {
         e.set_error(err_out_of_memory);
         return;
@@ -79,7 +78,7 @@ void settle_after_block_change(Editor& e) {
     FileState& f = e.file;
     f.cursor_screen_col = e.block.screen_columns;
     recount_lines(f, e.cur_page_length);
-    request_redraw(e, redraw_whole_window);
+    request_redraw(e, level_window);
 }
 
 }  // namespace
@@ -131,7 +130,7 @@ void cmd_end_block(Editor& e, uint8_t) { set_mark(e, false); }
 void cmd_unmark_block(Editor& e, uint8_t) {
     remove_markers_before(e.file, e.block_marker, false);
     remove_markers_after(e.file, e.block_marker, false);
-    request_redraw(e, redraw_whole_window);
+    request_redraw(e, level_window);
 }
 
 namespace {
@@ -169,7 +168,7 @@ void cmd_copy_block(Editor& e, uint8_t) {
         }
     }
     f.modified = 0xFF;
-    request_redraw(e, redraw_whole_window);
+    request_redraw(e, level_window);
 }
 
 void cmd_delete_block(Editor& e, uint8_t) {
@@ -208,7 +207,7 @@ void cmd_block_start(Editor& e, uint8_t) {
     f.cursor_screen_col = e.block.screen_columns;
     // A one-row window has no middle below row 1.
     f.cursor_row = static_cast<uint8_t>(std::max(1, e.screen.window_rows / 2));
-    request_redraw(e, redraw_whole_window);
+    request_redraw(e, level_window);
 }
 
 }  // namespace koz

@@ -14,9 +14,6 @@ namespace koz {
 namespace {
 
 constexpr uint8_t cr = text_code::cr;
-constexpr uint8_t level_rest_of_line = 1;
-constexpr uint8_t level_cursor_line = 2;
-constexpr uint8_t level_to_bottom = 3;
 constexpr int max_rounds = 255;
 // How far back ^QU looks for the CR that ends the line before the deleted piece.
 constexpr uint32_t undelete_line_reach = 256;

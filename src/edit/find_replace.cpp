@@ -17,8 +17,6 @@ namespace koz {
 
 namespace {
 
-constexpr uint8_t level_cursor_line = 2;
-constexpr uint8_t level_window = 0xFF;
 
 constexpr uint8_t fold(uint8_t c) { return ascii_upper(c); }
 

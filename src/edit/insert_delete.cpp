@@ -16,9 +16,6 @@ namespace {
 
 constexpr uint8_t cr = text_code::cr;
 constexpr uint8_t tab = text_code::tab;
-constexpr uint8_t level_rest_of_line = 1;
-constexpr uint8_t level_cursor_line = 2;
-constexpr uint8_t level_to_bottom = 3;
 
 int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }
 

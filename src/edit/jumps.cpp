@@ -16,7 +16,6 @@ namespace koz {
 
 namespace {
 
-constexpr uint8_t level_window = 0xFF;
 constexpr uint32_t lines_per_step = 256;
 
 int screen_cols(const Editor& e) { return e.block.screen_columns ? e.block.screen_columns : 1; }

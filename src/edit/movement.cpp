@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t cr = text_code::cr;
 constexpr uint8_t tab = text_code::tab;
-constexpr uint8_t level_window = 0xFF;
 
 int screen_cols(const Editor& e) { return e.block.screen_columns ? e.block.screen_columns : 1; }
 int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }

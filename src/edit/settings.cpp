@@ -13,7 +13,6 @@ namespace koz {
 
 namespace {
 
-constexpr uint8_t level_window = 0xFF;
 constexpr uint16_t byte_limit = 256;  // margins, stops and the page length live in one byte
 constexpr int stops_from_spacing = 8;
 

@@ -10,8 +10,6 @@ namespace koz {
 
 namespace {
 
-constexpr uint8_t level_to_bottom = 3;
-constexpr uint8_t level_window = 0xFF;
 constexpr int shift_columns = 32;
 
 int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }

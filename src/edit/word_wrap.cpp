@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint8_t cr = text_code::cr;
 constexpr uint8_t tab = text_code::tab;
-constexpr uint8_t level_window = 0xFF;
 constexpr int max_joined_separators = 255;
 
 bool at_text_end(const FileState& f) { return f.after_start > f.text_end; }

@@ -70,6 +70,12 @@ void erase_bottom_row(Editor& e);
 // Ctrl-2: invert ibm_compatible, clear and redraw everything on the other path.
 void switch_output_path(Editor& e);
 
+// Redraw requests for request_redraw, smallest first.
+inline constexpr uint8_t level_rest_of_line = 1;
+inline constexpr uint8_t level_cursor_line = 2;
+inline constexpr uint8_t level_to_bottom = 3;
+inline constexpr uint8_t level_window = 0xFF;
+
 // ---- Text window
 void request_redraw(Editor& e, uint8_t level);
 void fit_window(Editor& e);

@@ -15,10 +15,6 @@ using namespace screen_detail;
 
 namespace {
 
-constexpr uint8_t level_rest_of_line = 1;
-constexpr uint8_t level_cursor_line = 2;
-constexpr uint8_t level_to_bottom = 3;
-constexpr uint8_t level_window = 0xFF;
 
 constexpr int shift_unit = 32;
 constexpr uint8_t shade = 0xB1;  // shown for a free graphics entry
