@@ -89,11 +89,4 @@ uint8_t dot_line_filter(PrintJob& job, uint8_t b);
 void flush_print_buffer(PrintJob& job);
 void toggles_off(PrintJob& job);
 
-// The overstrike pair for a character 0x80-0xFE: {base, struck over it}.
-struct Approximation {
-    uint8_t base;
-    uint8_t over;
-};
-Approximation approximation_of(uint8_t ch);
-
 }  // namespace koz::print

@@ -18,6 +18,12 @@ constexpr size_t toggle_string_size = 8;  // length byte + 7
 constexpr size_t switch_string_size = 8;
 constexpr size_t max_code_string = 7;
 
+// A character a printer without the IBM characters prints as two overstruck plain ones.
+struct Approximation {
+    uint8_t base;
+    uint8_t over;  // printed first, then a backspace, then the base
+};
+
 // For 0x80-0xFE: the base character, then the one struck over it.
 constexpr Approximation approximations[127] = {
     // 0x80
@@ -58,12 +64,13 @@ const uint8_t* toggle_off_string(const PrintJob& job, size_t k) {
     return &job.e.block.toggle_strings[(2 * k + 1) * toggle_string_size];
 }
 
-}  // namespace
-
 Approximation approximation_of(uint8_t ch) {
+    // 0xFF has no entry: it never stands for a graphics code, a free entry meaning 0xB1.
     if (ch < 0x80 || ch == 0xFF) return {ch, ' '};
     return approximations[ch - 0x80];
 }
+
+}  // namespace
 
 void print_char(PrintJob& job, uint8_t b) {
     if (b == dropped || (job.opt.flags & print_flag::output_off)) return;

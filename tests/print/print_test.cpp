@@ -150,6 +150,7 @@ TEST_F(PrintTest, TextAndOptionsGiveExactlyTheseBytes) {
     const std::string nine = "1\r2\r3\r4\r5\r6\r7\r8\r9\r";
     const std::vector<PrintCase> cases = {
         {"pages: final form feed", "A", "ab\rcd", "", "ab\r\ncd\r\f"},
+        {"the text on both sides of the cursor", "A", "ab\r|cd", "", "ab\r\ncd\r\f"},
         {"no pages: final line feed", "A", "ab\rcd", "", "ab\r\ncd\r\n", 0},
         {"empty text prints nothing", "A", "", "", ""},
         {"a form feed starts a page", "A", "a\fb", "", "a\fb\r\f"},
@@ -166,6 +167,7 @@ TEST_F(PrintTest, TextAndOptionsGiveExactlyTheseBytes) {
         {"left margin after every line feed", "A", "a\rb", "L2", "  a\r\n  b\r\f"},
         {"a block single spaced", "A", "x#a\rb\r#y", "DB", "a\r\nb\r\n\r\f"},
         {"a block double spaced", "A", "x#a\rb\r#y", "BD", "a\r\n\r\nb\r\n\r\n\r\f"},
+        {"a block around the cursor", "A", "x#a\r|b\r#y", "B", "a\r\nb\r\n\r\f"},
         {"an empty block prints nothing", "A", "x##y", "B", ""},
         {"block markers never reach the printer", "A", "a#b#c", "^", "abc\r\f"},
         {"tab", "A", "a\tb", "", "a\tb\r\f"},
