@@ -24,7 +24,6 @@ void cmd_macro_negated_test(Editor&, uint8_t) {}
 void cmd_macro_chain(Editor&, uint8_t) {}
 void cmd_play_stored_key(Editor&, uint8_t) {}
 void cmd_play_function_key(Editor&, uint8_t) {}
-void cmd_print(Editor&, uint8_t) {}
 void cmd_second_file(Editor&, uint8_t) {}
 void cmd_match_files(Editor&, uint8_t) {}
 void cmd_split_file(Editor&, uint8_t) {}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
@@ -243,6 +244,14 @@ DosError HostPlatform::exec(std::string_view program, std::string_view tail) {
 
 bool HostPlatform::printer_open() {
     if (printer_fd_ >= 0) return true;
+    // Raw bytes to the default print queue, or whatever command the user named instead.
+    std::vector<std::string> args = {"lp", "-o", "raw"};
+    if (const char* command = std::getenv("KOZ_PRINTER"); command && *command)
+        args = {"/bin/sh", "-c", command};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -254,10 +263,17 @@ bool HostPlatform::printer_open() {
         posix_spawn_file_actions_adddup2(&actions, devnull, 1);
         posix_spawn_file_actions_adddup2(&actions, devnull, 2);
     }
-    char lp[] = "lp", opt[] = "-o", raw[] = "raw";
-    char* argv[] = {lp, opt, raw, nullptr};
+    // The editor ignores SIGPIPE for itself; the printer command gets the usual behaviour.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     pid_t pid;
-    int rc = posix_spawnp(&pid, "lp", &actions, nullptr, argv, environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (devnull >= 0) ::close(devnull);
     ::close(fds[0]);
@@ -282,14 +298,16 @@ uint16_t HostPlatform::printer_write(const uint8_t* bytes, uint16_t count) {
     return done;
 }
 
-void HostPlatform::printer_close() {
-    if (printer_fd_ < 0) return;
+bool HostPlatform::printer_close() {
+    if (printer_fd_ < 0) return false;
     ::close(printer_fd_);
     printer_fd_ = -1;
-    int status;
-    while (waitpid(printer_pid_, &status, 0) < 0 && errno == EINTR) {
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(printer_pid_, &status, 0)) < 0 && errno == EINTR) {
     }
     printer_pid_ = -1;
+    return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem& fs) {

@@ -30,7 +30,7 @@ public:
     DosError exec(std::string_view program, std::string_view tail) override;
     bool printer_open() override;
     uint16_t printer_write(const uint8_t* bytes, uint16_t count) override;
-    void printer_close() override;
+    bool printer_close() override;
     bool bios_key_waiting() override;
     BiosKey bios_read_key() override;
     void console_output(uint8_t byte) override;

@@ -42,7 +42,8 @@ public:
     // --- the printer device (handle 4)
     virtual bool printer_open() = 0;
     virtual uint16_t printer_write(const uint8_t* bytes, uint16_t count) = 0;  // bytes taken
-    virtual void printer_close() = 0;
+    // False when the printer reported a failure (a print command that exited with failure).
+    virtual bool printer_close() = 0;
 
     // --- BIOS keyboard (INT 16h)
     virtual bool bios_key_waiting() = 0;            // 01h

@@ -65,6 +65,7 @@ DosError ScriptedPlatform::exec(std::string_view program, std::string_view tail)
 
 uint16_t ScriptedPlatform::printer_write(const uint8_t* bytes, uint16_t count) {
     printer_.append(reinterpret_cast<const char*>(bytes), count);
+    printer_writes_.push_back(count);
     return count;
 }
 

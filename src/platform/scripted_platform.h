@@ -33,11 +33,15 @@ public:
     void resize_terminal(int columns, int rows);
     void set_exec_result(DosError e) { exec_result_ = e; }
     void set_printer_available(bool on) { printer_available_ = on; }
+    // The printer takes the bytes but reports failure when it is closed.
+    void set_printer_fails(bool on) { printer_fails_ = on; }
 
     // --- what the test looks at
     const std::filesystem::path& root() const { return root_; }
     std::string& console_bytes() { return console_; }
     std::string& printer_bytes() { return printer_; }
+    // The size of every write to the printer, in order.
+    const std::vector<uint16_t>& printer_writes() const { return printer_writes_; }
     const std::vector<std::string>& exec_log() const { return exec_log_; }
     size_t keys_left() const { return keys_.size(); }
     // One screen row as text (characters only) and its attributes.
@@ -52,7 +56,7 @@ public:
     DosError exec(std::string_view program, std::string_view tail) override;
     bool printer_open() override { return printer_available_; }
     uint16_t printer_write(const uint8_t* bytes, uint16_t count) override;
-    void printer_close() override {}
+    bool printer_close() override { return !printer_fails_; }
     bool bios_key_waiting() override { return !keys_.empty(); }
     BiosKey bios_read_key() override;
     void console_output(uint8_t byte) override { console_.push_back(static_cast<char>(byte)); }
@@ -71,6 +75,8 @@ private:
     DosError exec_result_ = DosError::none;
     bool printer_available_ = true;
     bool resized_ = false;
+    bool printer_fails_ = false;
+    std::vector<uint16_t> printer_writes_;
 };
 
 }  // namespace koz::platform
