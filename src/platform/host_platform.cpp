@@ -10,6 +10,7 @@
 #include <cctype>
 #include <ctime>
 #include <iostream>
+#include <thread>
 
 #include "platform/command_line.h"
 #include "platform/cp437.h"
@@ -319,6 +320,12 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
     }
     s.tail = t.tail;
     return s;
+}
+
+void HostPlatform::delay_ms(uint32_t ms) {
+    // What led up to the pause is what the user is meant to see during it.
+    present(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 }  // namespace koz::platform

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,16 @@ private:
     DosError exec_result_ = DosError::none;
     bool printer_available_ = true;
     bool resized_ = false;
+
+public:
+    // The clock moves on by ms at once; nothing sleeps. on_delay, when set, is called after
+    // each delay (to type keys or look at the screen in the middle of a run).
+    void delay_ms(uint32_t ms) override;
+    uint64_t delayed_ms() const { return delayed_ms_; }
+    std::function<void()> on_delay;
+
+private:
+    uint64_t delayed_ms_ = 0;
 };
 
 }  // namespace koz::platform
