@@ -83,6 +83,7 @@ void start_playback(Editor& e, uint8_t count) {
         return;
     }
     m.ptr = 0;
+    m.label_fetch = false;
     e.keys.macro_playing = true;
     m.saved_insert = e.file.insert_mode;
     // Every macro starts in overwrite mode.
