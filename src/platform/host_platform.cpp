@@ -323,9 +323,19 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
 }
 
 void HostPlatform::delay_ms(uint32_t ms) {
+    if (!open_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
     // What led up to the pause is what the user is meant to see during it.
     present(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // Sleep in the terminal's wait, taking keys as they arrive: a lone Esc is told from the
+    // start of a key sequence by when its byte came, not by when the pause ended.
+    const Millis end = now() + ms;
+    for (Millis left = ms; left > 0; left = end - now()) {
+        terminal_.wait(static_cast<int>(left));
+        pump();
+    }
 }
 
 }  // namespace koz::platform
