@@ -9,6 +9,7 @@
 #include "config/installation_block.h"
 #include "core/errors.h"
 #include "edit/find_state.h"
+#include "macro/macro_state.h"
 #include "platform/platform.h"
 
 namespace koz {
@@ -110,6 +111,8 @@ struct Editor {
     bool ibm() const { return block.ibm_compatible != 0; }
     uint8_t* xfer() { return platform.memory().segment_ptr(xfer_seg); }
     void set_error(uint8_t code) { error_code = code; }
+
+    MacroState macro;
 };
 
 }  // namespace koz

@@ -1,6 +1,7 @@
 #include "core/key_input.h"
 
 #include "core/chars.h"
+#include "macro/playback.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -11,15 +12,8 @@ constexpr uint8_t scan_grey_minus = 0x4A;
 constexpr uint8_t scan_grey_plus = 0x4E;
 constexpr uint8_t num_lock = 0x20;
 
-
-// Keys from a playing macro come first; the macros themselves arrive later, so for now a
-// "playing" macro simply ends.
-std::optional<uint8_t> next_macro_key(Editor& e) {
-    e.keys.macro_playing = false;
-    return std::nullopt;
-}
-
 uint8_t wait_for_key(Editor& e, uint8_t kind) {
+    // A playing macro answers every key read; keys typed meanwhile are dropped, Esc ends it.
     if (e.keys.macro_playing) {
         if (auto k = next_macro_key(e)) return *k;
     }

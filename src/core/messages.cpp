@@ -5,6 +5,7 @@
 
 #include "core/key_input.h"
 #include "core/prompts.h"
+#include "macro/playback.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -24,13 +25,9 @@ constexpr int blanks_before_message = 29;
 std::string_view error_message(uint8_t code) { return code < messages.size() ? messages[code] : ""; }
 
 void show_error(Editor& e) {
-    if (e.screen.output_suppressed) {
-        // A quiet macro drew nothing: the whole window is owed once output is back.
-        e.screen.output_suppressed = 0;
-        e.display.pending_window_redraw = 0xFF;
-    }
+    // Every error ends a running macro.
+    stop_macro_on_error(e);
     request_redraw(e, 0);
-    e.keys.macro_playing = false;
     if (e.error_code >= err_silent) {
         request_redraw(e, level_window);
         return;

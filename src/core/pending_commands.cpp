@@ -15,15 +15,6 @@ void cmd_blank_screen(Editor&, uint8_t) {}
 void cmd_wide_mode(Editor&, uint8_t) {}
 void cmd_ega_mode(Editor&, uint8_t) {}
 void cmd_split_window_files(Editor&, uint8_t) {}
-void cmd_store_key(Editor&, uint8_t) {}
-void cmd_macro_definition(Editor&, uint8_t) {}
-void cmd_macro_pause(Editor&, uint8_t) {}
-void cmd_macro_jump(Editor&, uint8_t) {}
-void cmd_macro_test(Editor&, uint8_t) {}
-void cmd_macro_negated_test(Editor&, uint8_t) {}
-void cmd_macro_chain(Editor&, uint8_t) {}
-void cmd_play_stored_key(Editor&, uint8_t) {}
-void cmd_play_function_key(Editor&, uint8_t) {}
 void cmd_second_file(Editor&, uint8_t) {}
 void cmd_match_files(Editor&, uint8_t) {}
 void cmd_split_file(Editor&, uint8_t) {}

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <thread>
 
 #include "platform/command_line.h"
 #include "platform/cp437.h"
@@ -337,6 +338,22 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
     }
     s.tail = t.tail;
     return s;
+}
+
+void HostPlatform::delay_ms(uint32_t ms) {
+    if (!open_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    // What led up to the pause is what the user is meant to see during it.
+    present(true);
+    // Sleep in the terminal's wait, taking keys as they arrive: a lone Esc is told from the
+    // start of a key sequence by when its byte came, not by when the pause ended.
+    const Millis end = now() + ms;
+    for (Millis left = ms; left > 0; left = end - now()) {
+        terminal_.wait(static_cast<int>(left));
+        pump();
+    }
 }
 
 }  // namespace koz::platform

@@ -1,5 +1,8 @@
 #include "platform/platform.h"
 
+#include <chrono>
+#include <thread>
+
 namespace koz::platform {
 
 std::optional<uint8_t> Platform::console_input_nowait() {
@@ -20,5 +23,7 @@ uint8_t Platform::console_input() {
         wait_for_event();
     }
 }
+
+void Platform::delay_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace koz::platform

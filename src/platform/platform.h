@@ -76,6 +76,10 @@ protected:
 
 private:
     std::optional<uint8_t> pending_scan_;  // second byte of an extended key on the console
+
+public:
+    // Waits ms milliseconds of real time, sleeping; the picture is brought up to date first.
+    virtual void delay_ms(uint32_t ms);
 };
 
 }  // namespace koz::platform

@@ -80,4 +80,17 @@ void ScriptedPlatform::wait_for_event() {
     if (keys_.empty()) throw ScriptIdle{};
 }
 
+void ScriptedPlatform::delay_ms(uint32_t ms) {
+    delayed_ms_ += ms;
+    constexpr uint64_t day_ms = 24ull * 60 * 60 * 1000;
+    uint64_t t = ((time_.hour * 60ull + time_.minute) * 60 + time_.second) * 1000 +
+                 time_.hundredths * 10ull + ms;
+    t %= day_ms;
+    time_.hundredths = static_cast<uint8_t>(t / 10 % 100);
+    time_.second = static_cast<uint8_t>(t / 1000 % 60);
+    time_.minute = static_cast<uint8_t>(t / 60000 % 60);
+    time_.hour = static_cast<uint8_t>(t / 3600000);
+    if (on_delay) on_delay();
+}
+
 }  // namespace koz::platform

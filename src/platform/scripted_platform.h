@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,16 @@ private:
     bool resized_ = false;
     bool printer_fails_ = false;
     std::vector<uint16_t> printer_writes_;
+
+public:
+    // The clock moves on by ms at once; nothing sleeps. on_delay, when set, is called after
+    // each delay (to type keys or look at the screen in the middle of a run).
+    void delay_ms(uint32_t ms) override;
+    uint64_t delayed_ms() const { return delayed_ms_; }
+    std::function<void()> on_delay;
+
+private:
+    uint64_t delayed_ms_ = 0;
 };
 
 }  // namespace koz::platform

@@ -105,8 +105,9 @@ TEST(Editor, CursorAndFunctionKeysAsTheTerminalSendsThem) {
         t.send(s.bytes);
         EXPECT_TRUE(header_is(t, s.label, s.value)) << s.what << "\n" << t.rows()[0];
     }
-    // Function keys with modifiers play (empty) definitions: nothing of them is typed.
-    t.send("\x1b[15~\x1b[15;2~\x1b[15;5~\x1b[15;3~\x1bOP");
+    // Function keys with modifiers reach their (empty) definitions: each says "Error", which a
+    // space clears; nothing of them is typed.
+    t.send("\x1b[15~ \x1b[15;2~ \x1b[15;5~ \x1b[15;3~ \x1bOP ");
     t.send("\x16Z");  // insert mode, then Z
     // Backspace (DEL) is the Del key: it deletes the Z again.
     t.send("\x7f");
