@@ -58,6 +58,9 @@ private:
     int printer_fd_ = -1;
     int printer_pid_ = -1;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+
+public:
+    void request_window_size(int rows, int columns) override;
 };
 
 // What the host layer does with the command line before the editor starts.

@@ -75,6 +75,11 @@ protected:
 
 private:
     std::optional<uint8_t> pending_scan_;  // second byte of an extended key on the console
+
+public:
+    // The screen-mode keys on a terminal: ask it to take this many rows and columns (the xterm
+    // window-size request). Many terminals ignore it; a change arrives as an ordinary resize.
+    virtual void request_window_size(int /*rows*/, int /*columns*/) {}
 };
 
 }  // namespace koz::platform

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_fs.h"
@@ -71,6 +72,15 @@ private:
     DosError exec_result_ = DosError::none;
     bool printer_available_ = true;
     bool resized_ = false;
+
+public:
+    // Window-size requests as (rows, columns), in the order made; the terminal obeys only when
+    // the test resizes it.
+    void request_window_size(int rows, int columns) override { size_requests_.emplace_back(rows, columns); }
+    const std::vector<std::pair<int, int>>& size_requests() const { return size_requests_; }
+
+private:
+    std::vector<std::pair<int, int>> size_requests_;
 };
 
 }  // namespace koz::platform
