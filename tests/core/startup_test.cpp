@@ -28,7 +28,9 @@ TEST(StartUp, CommandTailSplitsAtTheFirstComma) {
         test::EditorHarness h;
         ASSERT_TRUE(h.start(c.tail)) << c.tail;
         EXPECT_EQ(h.file_name(), c.current) << c.tail;
-        if (c.mode) EXPECT_EQ(h.e.file.file_mode, c.mode) << c.tail;
+        if (c.mode) {
+            EXPECT_EQ(h.e.file.file_mode, c.mode) << c.tail;
+        }
         EXPECT_STREQ(h.e.other_file.file_name.data(), c.other) << c.tail;
         EXPECT_EQ(h.e.two_files, c.two) << c.tail;
         EXPECT_FALSE(h.e.second_file_pending) << c.tail;
