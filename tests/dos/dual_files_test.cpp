@@ -196,9 +196,11 @@ TEST(DualFiles, AltCCopiesTheOtherFilesBlock) {
         const char* other_after;
     };
     const Case cases[] = {{'n', "one \0two\0 three\r"}, {'Y', "one  three\r"}};
-    for (const Case& c : cases) {
+    for (bool split : {false, true}) {
+      for (const Case& c : cases) {
         DualHarness h;
         h.open_two("one two three\r\n", "here\r\n");
+        if (split) h.press({alt_w});
         // Mark "two" in A with ^KB/^KK.
         h.press({alt_f});
         h.keys("\x06");
@@ -213,6 +215,13 @@ TEST(DualFiles, AltCCopiesTheOtherFilesBlock) {
         EXPECT_EQ(h.e.file.modified, 0xFF);
         EXPECT_EQ(test::expand_pairs(h.other_text()), std::string(c.other_after, c.answer == 'Y' ? 11 : 16))
             << c.answer;
+        if (split) {
+            // Both windows show the change; the cursor is back in the upper one.
+            EXPECT_EQ(h.e.screen.lower_window_active, 0);
+            EXPECT_EQ(h.row(1).substr(0, 8), "twohere<");
+            EXPECT_EQ(h.row(13).substr(0, 5), c.answer == 'Y' ? "one  " : "one @");
+        }
+      }
     }
 }
 

@@ -101,6 +101,7 @@ TEST_P(SplitScreenPaths, AltWShowsBothFilesAndAltFMovesBetweenTheWindows) {
     // Alt-F, then typing: only the lower window changes.
     h.press({alt_f});
     EXPECT_EQ(h.e.screen.lower_window_active, 0xFF);
+    EXPECT_EQ(h.row(0).substr(68, 5), "     ");  // no "Alt F" left in the upper header
     h.keys("Z");
     EXPECT_EQ(h.word(13), "Z1");
     EXPECT_EQ(h.word(1), "b1");
