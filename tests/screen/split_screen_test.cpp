@@ -177,6 +177,22 @@ TEST(SplitScreen, AResizeLaysBothWindowsOutAgain) {
     EXPECT_EQ(one.row(20), std::string(80, ' '));
 }
 
+TEST(SplitScreen, ChangingTheOutputPathRedrawsBothWindows) {
+    SplitHarness h(true);
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w, alt_f, 0x83});  // Ctrl-2: to the terminal path, cursor in the lower window
+    h.ibm_path = false;
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ");
+    EXPECT_EQ(h.word(1), "b1");
+    EXPECT_EQ(h.row(12).substr(0, 9), "*C:A.TXT ");
+    EXPECT_EQ(h.word(13), "a1");
+    h.keys("Y");
+    EXPECT_EQ(h.word(13), "Y1");
+    EXPECT_EQ(h.word(1), "b1");
+}
+
 TEST(SplitScreen, TerminalSplitStaysInsideTheScreen) {
     // Every sequence the replay sees must address a cell of the screen, and the last cell is
     // never written (it would scroll the terminal).
