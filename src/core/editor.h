@@ -53,6 +53,14 @@ struct ScreenState {
     uint8_t files_split = 0;
     uint8_t lower_window_active = 0;
     uint16_t saved_dos_cursor = 0;  // row in the high byte, column in the low byte
+    // Screen modes (Alt-E, Alt-A). A terminal has no fonts or adapter modes: the editor asks it
+    // for the new shape and takes whatever size it really gets.
+    uint8_t ati_132 = 0;
+    uint8_t tall_lines = 0;  // 0xFF while Alt-E has asked for the tall shape
+    uint16_t saved_cursor_shape = 0;
+    uint8_t size_requested = 0;  // 0xFF once a shape was asked for: exit asks the first one back
+    uint8_t rows_before_request = 0;
+    uint8_t columns_before_request = 0;
 };
 
 // The text window's redraw bookkeeping.

@@ -11,10 +11,12 @@
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/messages.h"
+#include "dos/dual_files.h"
 #include "dos/file_commands.h"
 #include "edit/find_replace.h"
 #include "platform/dos_fs.h"
 #include "screen/screen.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 
@@ -100,11 +102,7 @@ bool start_up(Editor& e, std::string_view command_tail) {
         if (a.error != platform::DosError::none) return false;
         e.screen_save_seg = a.segment;
     }
-    auto text = mem.allocate(text_buffer_paras);
-    if (text.error != platform::DosError::none) return false;
-    e.file.text_seg = text.segment;
-    e.file.text_paras = text_buffer_paras;
-    e.file.text = mem.segment_ptr(text.segment);
+    if (!open_text_buffer(e, e.file, false)) return false;
     auto xfer = mem.allocate(xfer_paras_wanted);
     if (xfer.error != platform::DosError::none && xfer.largest > 0) xfer = mem.allocate(xfer.largest);
     if (xfer.error == platform::DosError::none) {
@@ -147,6 +145,18 @@ bool start_up(Editor& e, std::string_view command_tail) {
     return true;
 }
 
+bool open_text_buffer(Editor& e, FileState& f, bool take_largest) {
+    platform::MemoryArena& mem = e.platform.memory();
+    auto text = mem.allocate(text_buffer_paras);
+    if (text.error != platform::DosError::none && take_largest && text.largest > 0)
+        text = mem.allocate(text.largest);
+    if (text.error != platform::DosError::none) return false;
+    f.text_seg = text.segment;
+    f.text_paras = static_cast<uint16_t>(std::min<uint32_t>(mem.block_bytes(text.segment) / 16, text_buffer_paras));
+    f.text = mem.segment_ptr(text.segment);
+    return true;
+}
+
 void start_file(Editor& e) {
     for (;;) {
         empty_text(e);
@@ -164,8 +174,11 @@ void start_file(Editor& e) {
     e.error_code = err_none;
     e.backup_pending = e.file.file_complete && e.block.make_backups;
     e.file.modified = 0;
-    // The second file named on the command line opens with the dual-file commands; until
-    // then its name stays pending.
+    if (e.second_file_pending) {
+        // The second name of the command line: it ends up the current file.
+        edit_second_file(e);
+        if (e.error_code != err_none) show_error(e);
+    }
 }
 
 void main_loop_pass(Editor& e) {
@@ -211,6 +224,7 @@ void run_editor(Editor& e, std::string_view command_tail) {
 
 void exit_program(Editor& e) {
     e.platform.set_ctrl_break(e.break_state != 0);
+    undo_screen_modes(e);
     if (e.ibm())
         restore_dos_screen(e);
     else
@@ -222,6 +236,8 @@ void close_file(Editor& e) {
     if (!e.two_files) exit_program(e);
     e.screen.window_split = 0;
     e.screen.files_split = 0;
+    // The lower window may have been the current one: drawing goes to the whole screen again.
+    e.screen.lower_window_active = 0;
     e.platform.memory().free(e.file.text_seg);
     e.file.file_name[2] = 0;
     std::swap(e.file, e.other_file);

@@ -14,6 +14,9 @@ void run_editor(Editor& e, std::string_view command_tail);
 // The parts, for tests that drive them one at a time.
 bool start_up(Editor& e, std::string_view command_tail);  // false: the program ends at once
 void start_file(Editor& e);
+// A text buffer for f from the DOS memory arena: 64 KB, or with take_largest the largest block
+// left when that much is not there. False when nothing was allocated.
+bool open_text_buffer(Editor& e, FileState& f, bool take_largest);
 void main_loop(Editor& e);
 void main_loop_pass(Editor& e);
 [[noreturn]] void main_loop_reenter();

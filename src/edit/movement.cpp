@@ -386,9 +386,6 @@ void cmd_file_top(Editor& e, uint8_t) { file_start(e); }
 void cmd_file_end(Editor& e, uint8_t) { file_end(e); }
 void cmd_page_forward(Editor& e, uint8_t) { page_forward(e); }
 void cmd_page_back(Editor& e, uint8_t) { page_back(e); }
-// With one file on the screen these are plain paging.
-void cmd_both_page_forward(Editor& e, uint8_t) { page_forward(e); }
-void cmd_both_page_back(Editor& e, uint8_t) { page_back(e); }
 
 void cmd_window_top(Editor& e, uint8_t) {
     FileState& f = e.file;

@@ -356,4 +356,11 @@ void HostPlatform::delay_ms(uint32_t ms) {
     }
 }
 
+void HostPlatform::request_window_size(int rows, int columns) {
+    if (!open_ || rows <= 0 || columns <= 0) return;
+    // xterm's "resize the text area"; a terminal that does it reports the change as a resize.
+    terminal_.write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
+    terminal_.flush();
+}
+
 }  // namespace koz::platform

@@ -61,6 +61,7 @@ private:
 
 public:
     void delay_ms(uint32_t ms) override;
+    void request_window_size(int rows, int columns) override;
 };
 
 // What the host layer does with the command line before the editor starts.

@@ -80,6 +80,9 @@ private:
 public:
     // Waits ms milliseconds of real time, sleeping; the picture is brought up to date first.
     virtual void delay_ms(uint32_t ms);
+    // The screen-mode keys on a terminal: ask it to take this many rows and columns (the xterm
+    // window-size request). Many terminals ignore it; a change arrives as an ordinary resize.
+    virtual void request_window_size(int /*rows*/, int /*columns*/) {}
 };
 
 }  // namespace koz::platform

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_fs.h"
@@ -88,6 +89,15 @@ public:
 
 private:
     uint64_t delayed_ms_ = 0;
+
+public:
+    // Window-size requests as (rows, columns), in the order made; the terminal obeys only when
+    // the test resizes it.
+    void request_window_size(int rows, int columns) override { size_requests_.emplace_back(rows, columns); }
+    const std::vector<std::pair<int, int>>& size_requests() const { return size_requests_; }
+
+private:
+    std::vector<std::pair<int, int>> size_requests_;
 };
 
 }  // namespace koz::platform

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "buffer/text_buffer.h"
+#include "dos/dual_files.h"
 #include "screen/screen.h"
 #include "screen/screen_geometry.h"
 
@@ -109,6 +110,47 @@ bool lines_fill_window(const Editor& e) {
     LineStart ls = line_start_back(e.file, static_cast<uint32_t>(row));
     return ls.kind == LineStartKind::found ||
            (ls.kind == LineStartKind::text_start && ls.lines_missing == 0);
+}
+
+// ^OQ and ^OT keep every text line on its screen row; these are the steps for one window.
+void header_switched(Editor& e) {
+    FileState& f = e.file;
+    if (!header_shown(e)) {
+        if (f.cursor_row != e.screen.window_rows) ++f.cursor_row;
+    } else if (f.cursor_row > 1) {
+        --f.cursor_row;
+    }
+    redraw_all(e);
+}
+
+void ruler_switched(Editor& e) {
+    FileState& f = e.file;
+    if (ruler_shown(e)) {
+        // The ruler covers the old top line; every other line stays where it was.
+        if (f.cursor_row > 1) {
+            --f.cursor_row;
+            draw_ruler(e);
+        } else {
+            redraw_all(e);
+        }
+        return;
+    }
+    bool moved = f.cursor_row != e.screen.window_rows;
+    if (moved) ++f.cursor_row;
+    // The former ruler row now shows the line above the old top line, if there is one.
+    if (moved && lines_fill_window(e))
+        redraw_top_row(e);
+    else
+        redraw_all(e);
+}
+
+// With both files on the screen both windows change together.
+void in_each_file_window(Editor& e, void (*steps)(Editor&)) {
+    steps(e);
+    if (!e.screen.files_split) return;
+    switch_files(e);
+    steps(e);
+    switch_files(e);
 }
 
 }  // namespace
@@ -288,36 +330,13 @@ void ruler_unmark_cursor(Editor& e) {
 void toggle_header(Editor& e) {
     e.block.suppress_header = header_shown(e) ? 0xFF : 0x00;
     compute_window_geometry(e);
-    FileState& f = e.file;
-    if (!header_shown(e)) {
-        if (f.cursor_row != e.screen.window_rows) ++f.cursor_row;
-    } else if (f.cursor_row > 1) {
-        --f.cursor_row;
-    }
-    redraw_all(e);
+    in_each_file_window(e, header_switched);
 }
 
 void toggle_ruler(Editor& e) {
     e.block.default_ruler = ruler_shown(e) ? 0x00 : 0xFF;
     compute_window_geometry(e);
-    FileState& f = e.file;
-    if (ruler_shown(e)) {
-        // The ruler covers the old top line; every other line stays where it was.
-        if (f.cursor_row > 1) {
-            --f.cursor_row;
-            draw_ruler(e);
-        } else {
-            redraw_all(e);
-        }
-        return;
-    }
-    bool moved = f.cursor_row != e.screen.window_rows;
-    if (moved) ++f.cursor_row;
-    // The former ruler row now shows the line above the old top line, if there is one.
-    if (moved && lines_fill_window(e))
-        redraw_top_row(e);
-    else
-        redraw_all(e);
+    in_each_file_window(e, ruler_switched);
 }
 
 }  // namespace koz

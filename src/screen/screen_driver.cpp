@@ -6,6 +6,7 @@
 
 #include "screen/screen.h"
 #include "screen/screen_geometry.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 
@@ -424,7 +425,7 @@ void switch_output_path(Editor& e) {
     }
     use_normal(e);
     clear_screen(e);
-    redraw_all(e);
+    redraw_screen(e);
 }
 
 }  // namespace koz

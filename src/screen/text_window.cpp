@@ -8,6 +8,7 @@
 #include "core/key_input.h"
 #include "screen/screen.h"
 #include "screen/screen_geometry.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 
@@ -537,7 +538,7 @@ void adopt_screen_size(Editor& e) {
     if (e.file.cursor_screen_col > columns(e)) e.file.cursor_screen_col = static_cast<uint8_t>(columns(e));
     use_normal(e);
     clear_screen(e);
-    redraw_all(e);
+    redraw_screen(e);  // both windows of a split screen, laid out for the new size
     // Called from the key wait: no main-loop pass follows to put the cursor back.
     ruler_mark_cursor(e);
     show_cursor(e);

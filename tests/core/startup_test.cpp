@@ -9,25 +9,32 @@
 namespace koz {
 namespace {
 
+// The name after the comma opens as the second file, which ends up current.
 TEST(StartUp, CommandTailSplitsAtTheFirstComma) {
     struct Case {
         const char* tail;
-        const char* first;
-        const char* second;
-        bool pending;
+        const char* current;
+        const char* other;
+        bool two;
+        uint8_t mode;
     };
     const Case cases[] = {
-        {"a.txt,b.txt", "C:\\A.TXT", "B.TXT", true},
-        {",notes.txt/w", "C:", "NOTES.TXT/W", true},
-        {"", "C:", "", false},
-        {"one.txt", "C:\\ONE.TXT", "", false},
+        {"a.txt,b.txt", "C:\\B.TXT", "C:\\A.TXT", true, 'A'},
+        {",notes.txt/w", "C:\\NOTES.TXT", "C:", true, 'W'},
+        {"", "C:", "", false, 0},
+        {"one.txt", "C:\\ONE.TXT", "", false, 'A'},
     };
     for (const Case& c : cases) {
         test::EditorHarness h;
         ASSERT_TRUE(h.start(c.tail)) << c.tail;
-        EXPECT_EQ(h.file_name(), c.first) << c.tail;
-        EXPECT_STREQ(h.e.other_file.file_name.data(), c.second) << c.tail;
-        EXPECT_EQ(h.e.second_file_pending, c.pending) << c.tail;
+        EXPECT_EQ(h.file_name(), c.current) << c.tail;
+        if (c.mode) {
+            EXPECT_EQ(h.e.file.file_mode, c.mode) << c.tail;
+        }
+        EXPECT_STREQ(h.e.other_file.file_name.data(), c.other) << c.tail;
+        EXPECT_EQ(h.e.two_files, c.two) << c.tail;
+        EXPECT_FALSE(h.e.second_file_pending) << c.tail;
+        EXPECT_EQ(h.platform.row_text(0)[0], c.two ? '*' : ' ') << c.tail;
     }
 }
 

@@ -1,0 +1,192 @@
+// Split windows, the blank screen and the screen-mode keys.
+//
+// While the screen is split each window has window_lines rows (half the screen, rounded down)
+// and its own header and ruler; output goes to the lower one while lower_window_active is set.
+// An odd screen leaves its bottom row empty below both windows.
+#include "screen/split_screen.h"
+
+#include "core/commands.h"
+#include "core/key_input.h"
+#include "dos/dual_files.h"
+#include "screen/screen.h"
+#include "screen/screen_geometry.h"
+
+namespace koz {
+
+using namespace screen_detail;
+
+namespace {
+
+constexpr uint8_t on = 0xFF;
+constexpr int short_rows = 25, tall_rows = 50;
+constexpr int narrow_columns = 80, wide_columns = 132;
+constexpr uint16_t small_font_cursor = 0x0007;  // lines 0 to 7 of an 8-line cell
+
+void erase_odd_row(Editor& e) {
+    if (e.screen.screen_rows % 2 != 0) erase_bottom_row(e);
+}
+
+// ^OW's lower window: the text from the cursor line down, as it is now. Its header row is a
+// rule with the file field over it.
+void draw_frozen_picture(Editor& e) {
+    ScreenState& s = e.screen;
+    FileState& f = e.file;
+    const uint8_t row = f.cursor_row;
+    f.cursor_row = 1;
+    s.lower_window_active = on;
+    fit_window(e);
+    redraw_window(e);
+    if (header_shown(e)) {
+        position(e, 0, 0);
+        draw_rule_line(e);
+        draw_file_field(e);
+    }
+    s.lower_window_active = 0;
+    f.cursor_row = row;
+}
+
+// The other file into its window, and back.
+void draw_other_window(Editor& e) {
+    ScreenState& s = e.screen;
+    exchange_file_states(e);
+    s.lower_window_active ^= on;
+    redraw_all(e);
+    s.lower_window_active ^= on;
+    exchange_file_states(e);
+}
+
+// Asks the terminal for a new shape. The first request remembers the shape to give back at exit.
+void ask_for_shape(Editor& e, int rows, int columns) {
+    ScreenState& s = e.screen;
+    if (!s.size_requested) {
+        s.size_requested = on;
+        s.rows_before_request = s.screen_rows;
+        s.columns_before_request = e.block.screen_columns;
+    }
+    e.platform.request_window_size(rows, columns);
+}
+
+// What Alt-E and Alt-A do after asking: the size in force now (a change the terminal makes
+// arrives later as a resize), and everything drawn again.
+void after_shape_request(Editor& e) {
+    if (e.ibm()) e.screen.screen_rows = static_cast<uint8_t>(e.platform.video().rows_minus_one() + 1);
+    compute_window_geometry(e);
+    request_redraw(e, level_window);
+    draw_header(e);
+}
+
+}  // namespace
+
+void join_windows(Editor& e) {
+    ScreenState& s = e.screen;
+    if (!s.window_split && !s.files_split) return;
+    s.window_split = 0;
+    s.files_split = 0;
+    s.lower_window_active = 0;
+    compute_window_geometry(e);
+    draw_header(e);
+    request_redraw(e, level_window);
+}
+
+void toggle_text_window(Editor& e) {
+    ScreenState& s = e.screen;
+    if (s.files_split) join_windows(e);
+    s.window_split ^= on;
+    compute_window_geometry(e);
+    if (s.window_split) {
+        erase_odd_row(e);
+        e.file.cursor_row = 1;
+        draw_frozen_picture(e);
+    }
+    request_redraw(e, level_window);
+}
+
+void toggle_file_windows(Editor& e) {
+    ScreenState& s = e.screen;
+    if (!e.two_files) {
+        e.set_error(err_general);
+        return;
+    }
+    if (s.window_split) join_windows(e);
+    s.files_split ^= on;
+    compute_window_geometry(e);
+    if (s.files_split) {
+        erase_odd_row(e);
+        draw_other_window(e);
+    } else {
+        s.lower_window_active = 0;
+        draw_header(e);
+    }
+    request_redraw(e, level_window);
+}
+
+void redraw_screen(Editor& e) {
+    ScreenState& s = e.screen;
+    if (s.files_split)
+        draw_other_window(e);
+    else if (s.window_split)
+        // The old picture cannot be laid out again at a new size: it is taken afresh.
+        draw_frozen_picture(e);
+    redraw_all(e);
+}
+
+void zap_screen(Editor& e) {
+    save_screen(e);
+    wait_esc_or_space(e);
+    restore_screen(e);
+}
+
+void toggle_ega_lines(Editor& e) {
+    ScreenState& s = e.screen;
+    if (!s.ega_present) {
+        e.set_error(err_invalid_key);
+        return;
+    }
+    join_windows(e);
+    platform::VideoMemory& v = e.platform.video();
+    int rows = short_rows;
+    if (s.screen_rows == short_rows) {
+        if (e.ibm()) {
+            s.saved_cursor_shape = v.cursor_shape();
+            v.set_cursor_shape(small_font_cursor);
+        }
+        s.tall_lines = on;
+        rows = tall_rows;
+    } else {
+        // Only a shape saved on the way into the tall mode is put back.
+        if (e.ibm() && s.tall_lines) v.set_cursor_shape(s.saved_cursor_shape);
+        s.tall_lines = 0;
+    }
+    ask_for_shape(e, rows, e.block.screen_columns);
+    after_shape_request(e);
+}
+
+void toggle_132_columns(Editor& e) {
+    ScreenState& s = e.screen;
+    if (!s.ega_present) {
+        e.set_error(err_invalid_key);
+        return;
+    }
+    join_windows(e);
+    s.ati_132 ^= on;
+    ask_for_shape(e, s.screen_rows, e.block.screen_columns != wide_columns ? wide_columns : narrow_columns);
+    after_shape_request(e);
+}
+
+void undo_screen_modes(Editor& e) {
+    ScreenState& s = e.screen;
+    if (e.ibm() && s.tall_lines) e.platform.video().set_cursor_shape(s.saved_cursor_shape);
+    s.tall_lines = 0;
+    s.ati_132 = 0;
+    if (!s.size_requested) return;
+    s.size_requested = 0;
+    e.platform.request_window_size(s.rows_before_request, s.columns_before_request);
+}
+
+void cmd_split_window(Editor& e, uint8_t) { toggle_text_window(e); }
+void cmd_split_window_files(Editor& e, uint8_t) { toggle_file_windows(e); }
+void cmd_blank_screen(Editor& e, uint8_t) { zap_screen(e); }
+void cmd_ega_mode(Editor& e, uint8_t) { toggle_ega_lines(e); }
+void cmd_wide_mode(Editor& e, uint8_t) { toggle_132_columns(e); }
+
+}  // namespace koz

@@ -1,0 +1,23 @@
+// Dividing the screen (one file in two windows, or one window per file), blanking it, and the
+// screen-mode keys.
+#pragma once
+
+#include "core/editor.h"
+
+namespace koz {
+
+void toggle_text_window(Editor& e);   // ^OW: the lower window keeps a picture of the text
+void toggle_file_windows(Editor& e);  // Alt-W: one window per file, both live
+void zap_screen(Editor& e);           // ^OZ: blank until Esc or space
+void toggle_ega_lines(Editor& e);     // Alt-E: 25 <-> 50 rows
+void toggle_132_columns(Editor& e);   // Alt-A: 80 <-> 132 columns
+
+// Switches off either split: the current file fills the screen again.
+void join_windows(Editor& e);
+// After the screen was cleared (a resize, a change of output path): every window drawn again,
+// the current one last.
+void redraw_screen(Editor& e);
+// At exit: the terminal is asked for the shape it had before the screen-mode keys changed it.
+void undo_screen_modes(Editor& e);
+
+}  // namespace koz

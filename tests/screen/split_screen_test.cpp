@@ -1,0 +1,276 @@
+#include "screen/split_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/screen_fixture.h"
+#include "support/editor_harness.h"
+
+namespace koz {
+namespace {
+
+constexpr uint8_t alt_f = 0xA1, alt_w = 0x91, alt_e = 0x92, alt_a = 0x9E;
+constexpr uint8_t ctrl_o = 0x0F, ctrl_k = 0x0B, down = 0xD0;
+
+std::string numbered_lines(char tag, int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += tag + std::to_string(i) + "\r\n";
+    return s;
+}
+
+// An editor on either output path; rows are read from video memory or from the console bytes
+// replayed on a terminal.
+struct SplitHarness : test::EditorHarness {
+    explicit SplitHarness(bool ibm) : ibm_path(ibm) {
+        data.block.ibm_compatible = ibm ? 0xFF : 0x00;
+    }
+    void keys(const std::string& typed) {
+        type(typed);
+        ASSERT_TRUE(run());
+    }
+    void press(std::initializer_list<uint8_t> codes) {
+        for (uint8_t c : codes) EditorHarness::press(c);
+        ASSERT_TRUE(run());
+    }
+    std::string row(int r) const {
+        if (ibm_path) return platform.row_text(r);
+        test::AnsiScreen t(data.block.screen_columns, data.block.screen_lines);
+        t.feed(const_cast<platform::ScriptedPlatform&>(platform).console_bytes());
+        return t.row_text(r);
+    }
+    // The first characters of row r, up to the first blank.
+    std::string word(int r) const {
+        std::string s = row(r);
+        return s.substr(0, s.find_first_of(" <"));
+    }
+    bool ibm_path;
+};
+
+class SplitScreenPaths : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SplitScreenPaths, CtrlOWKeepsAPictureBelowWhileTheUpperWindowIsEdited) {
+    SplitHarness h(GetParam());
+    h.write_file("t.txt", numbered_lines('l', 40));
+    ASSERT_TRUE(h.start("T.TXT"));
+    h.press({down, down});
+    h.press({ctrl_o, 'W'});
+    ASSERT_EQ(h.e.screen.window_lines, 12);
+    // Upper: header and eleven text rows from the cursor line; lower: a rule with the file
+    // field, then the same lines; the 25th row is empty.
+    EXPECT_EQ(h.row(0).substr(0, 9), " C:T.TXT ");
+    EXPECT_EQ(h.row(12).substr(0, 12), "-C:T.TXT  /A");
+    EXPECT_EQ(h.row(12).substr(21), std::string(59, '-'));
+    for (int r = 1; r <= 11; ++r) {
+        EXPECT_EQ(h.word(r), "l" + std::to_string(r + 2)) << r;
+        EXPECT_EQ(h.word(12 + r), "l" + std::to_string(r + 2)) << r;
+    }
+    EXPECT_EQ(h.row(24), std::string(80, ' '));
+
+    // Typing and scrolling change only the upper window.
+    h.keys("X");
+    for (int i = 0; i < 12; ++i) h.EditorHarness::press(down);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.word(1), "l5");
+    EXPECT_EQ(h.word(11), "l15");
+    EXPECT_EQ(h.word(13), "l3");
+    EXPECT_EQ(h.word(23), "l13");
+    EXPECT_EQ(h.row(12).substr(0, 12), "-C:T.TXT  /A");
+    EXPECT_EQ(h.row(24), std::string(80, ' '));
+
+    // Joined again: one window over the whole screen.
+    h.press({ctrl_o, 'W'});
+    EXPECT_EQ(h.e.screen.window_lines, 25);
+    EXPECT_EQ(h.word(12), "l16");
+    EXPECT_EQ(h.word(24), "l28");
+}
+
+TEST_P(SplitScreenPaths, AltWShowsBothFilesAndAltFMovesBetweenTheWindows) {
+    SplitHarness h(GetParam());
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w});
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ");
+    EXPECT_EQ(h.row(12).substr(0, 9), "*C:A.TXT ");
+    EXPECT_EQ(h.word(1), "b1");
+    EXPECT_EQ(h.word(13), "a1");
+
+    // Alt-F, then typing: only the lower window changes.
+    h.press({alt_f});
+    EXPECT_EQ(h.e.screen.lower_window_active, 0xFF);
+    EXPECT_EQ(h.row(0).substr(68, 5), "     ");  // no "Alt F" left in the upper header
+    h.keys("Z");
+    EXPECT_EQ(h.word(13), "Z1");
+    EXPECT_EQ(h.word(1), "b1");
+    if (h.ibm_path) {
+        EXPECT_EQ(h.platform.video().cursor_row(), 13);
+        EXPECT_EQ(h.platform.video().cursor_col(), 1);
+    }
+    // Scrolling stays inside the lower window.
+    for (int i = 0; i < 12; ++i) h.EditorHarness::press(down);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.word(23), "a13");
+    EXPECT_EQ(h.word(11), "b11");
+    EXPECT_EQ(h.row(12).substr(0, 9), "*C:A.TXT ");
+    EXPECT_EQ(h.row(24), std::string(80, ' '));
+
+    // Alt-W again: the current file, A, fills the screen.
+    h.press({alt_w});
+    EXPECT_EQ(h.e.screen.lower_window_active, 0);
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:A.TXT ");
+    EXPECT_EQ(h.word(12), "a14");
+    EXPECT_EQ(h.word(24), "a26");
+}
+
+TEST_P(SplitScreenPaths, CtrlOQHidesTheHeaderOfBothFileWindows) {
+    SplitHarness h(GetParam());
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w, ctrl_o, 'Q'});
+    EXPECT_EQ(h.word(0), "b1");
+    EXPECT_EQ(h.word(12), "a1");
+    EXPECT_EQ(h.word(23), "a12");
+    h.press({ctrl_o, 'Q'});
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ");
+    EXPECT_EQ(h.row(12).substr(0, 9), "*C:A.TXT ");
+    EXPECT_EQ(h.word(13), "a1");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, SplitScreenPaths, ::testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "DirectVideo" : "Terminal"; });
+
+TEST(SplitScreen, AResizeLaysBothWindowsOutAgain) {
+    SplitHarness h(true);
+    h.write_file("a.txt", numbered_lines('a', 40));
+    h.write_file("b.txt", numbered_lines('b', 40));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w, alt_f});
+    h.platform.resize_terminal(60, 31);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.e.screen.window_lines, 15);
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ");
+    EXPECT_EQ(h.word(14), "b14");
+    EXPECT_EQ(h.row(15).substr(0, 9), "*C:A.TXT ");
+    EXPECT_EQ(h.word(29), "a14");
+    EXPECT_EQ(h.row(30).substr(0, 60), std::string(60, ' '));
+    // The cursor is still in the lower window, on A.
+    EXPECT_EQ(h.platform.video().cursor_row(), 16);
+    h.keys("Q");
+    EXPECT_EQ(h.word(16), "Q1");
+    EXPECT_EQ(h.word(1), "b1");
+
+    // ^OW: the lower picture is taken again at the new size.
+    SplitHarness one(true);
+    one.write_file("t.txt", numbered_lines('l', 40));
+    ASSERT_TRUE(one.start("T.TXT"));
+    one.press({ctrl_o, 'W'});
+    one.platform.resize_terminal(80, 21);
+    ASSERT_TRUE(one.run());
+    EXPECT_EQ(one.e.screen.window_lines, 10);
+    EXPECT_EQ(one.row(10).substr(0, 12), "-C:T.TXT  /A");
+    EXPECT_EQ(one.row(10).substr(21), std::string(59, '-'));
+    EXPECT_EQ(one.word(19), "l9");
+    EXPECT_EQ(one.row(20), std::string(80, ' '));
+}
+
+TEST(SplitScreen, ChangingTheOutputPathRedrawsBothWindows) {
+    SplitHarness h(true);
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w, alt_f, 0x83});  // Ctrl-2: to the terminal path, cursor in the lower window
+    h.ibm_path = false;
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ");
+    EXPECT_EQ(h.word(1), "b1");
+    EXPECT_EQ(h.row(12).substr(0, 9), "*C:A.TXT ");
+    EXPECT_EQ(h.word(13), "a1");
+    h.keys("Y");
+    EXPECT_EQ(h.word(13), "Y1");
+    EXPECT_EQ(h.word(1), "b1");
+}
+
+TEST(SplitScreen, TerminalSplitStaysInsideTheScreen) {
+    // Every sequence the replay sees must address a cell of the screen, and the last cell is
+    // never written (it would scroll the terminal).
+    SplitHarness h(false);
+    h.write_file("a.txt", numbered_lines('a', 60));
+    h.write_file("b.txt", numbered_lines('b', 60));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w, alt_f});
+    for (int i = 0; i < 30; ++i) h.EditorHarness::press(down);
+    h.press({0xF6});  // ^PgDn
+    test::AnsiScreen t(80, 25);
+    t.feed(h.platform.console_bytes());
+    EXPECT_FALSE(t.wrote_last_cell());
+    EXPECT_FALSE(t.scrolled());
+    EXPECT_EQ(t.row_text(12).substr(0, 9), "*C:A.TXT ");
+}
+
+TEST(SplitScreen, CtrlOZBlanksUntilEscOrSpace) {
+    for (bool ibm : {true, false}) {
+        SplitHarness h(ibm);
+        h.write_file("t.txt", "first line\r\n");
+        ASSERT_TRUE(h.start("T.TXT"));
+        h.press({ctrl_o, 'Z', 'x', 'q'});
+        EXPECT_EQ(h.row(1), std::string(80, ' ')) << ibm;
+        EXPECT_EQ(h.row(0), std::string(80, ' ')) << ibm;
+        h.press({ctrl_o, 'Z', 'x', 0x1B});
+        EXPECT_EQ(h.word(1), "first") << ibm;
+        EXPECT_EQ(h.row(0).substr(0, 9), " C:T.TXT ") << ibm;
+        EXPECT_EQ(h.text(), "first line\r") << ibm;
+    }
+}
+
+TEST(SplitScreen, AltEAndAltAAskTheTerminalForANewShape) {
+    SplitHarness h(true);
+    h.write_file("a.txt", numbered_lines('a', 60));
+    h.write_file("b.txt", numbered_lines('b', 60));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w, alt_e});
+    using Sizes = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(h.platform.size_requests(), (Sizes{{50, 80}}));
+    EXPECT_FALSE(h.e.screen.files_split);  // the split is given up
+    EXPECT_EQ(h.e.screen.screen_rows, 25);  // until the terminal really changes
+    h.platform.resize_terminal(80, 50);
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.e.screen.screen_rows, 50);
+    EXPECT_EQ(h.word(49), "b49") << "the window fills the taller screen";
+
+    h.press({alt_e});  // back to 25 rows
+    EXPECT_EQ(h.platform.size_requests().back(), std::make_pair(25, 80));
+    h.press({alt_a});
+    EXPECT_EQ(h.platform.size_requests().back(), std::make_pair(50, 132));
+    EXPECT_EQ(h.e.screen.ati_132, 0xFF);
+    // A terminal that ignores the request changes nothing.
+    EXPECT_EQ(h.e.block.screen_columns, 80);
+
+    // Leaving asks for the shape the terminal had before the first request.
+    h.EditorHarness::press(0x90);  // Alt-Q: neither file was changed
+    EXPECT_FALSE(h.run());
+    EXPECT_EQ(h.platform.size_requests().back(), std::make_pair(25, 80));
+}
+
+TEST(SplitScreen, ScreenModeKeysNeedAnEgaClassAdapter) {
+    SplitHarness h(false);  // the terminal path never ran the video detection
+    ASSERT_TRUE(h.start());
+    for (uint8_t k : {alt_e, alt_a}) {
+        h.press({k});
+        EXPECT_NE(h.row(1).find("Invalid Key"), std::string::npos) << int{k};
+    }
+    EXPECT_TRUE(h.platform.size_requests().empty());
+}
+
+TEST(SplitScreen, AltWNeedsTwoFiles) {
+    SplitHarness h(true);
+    ASSERT_TRUE(h.start());
+    h.press({alt_w});
+    EXPECT_NE(h.row(1).find("[[[ Error ]]]"), std::string::npos);
+    EXPECT_FALSE(h.e.screen.files_split);
+}
+
+}  // namespace
+}  // namespace koz
