@@ -18,6 +18,8 @@ extern char** environ;
 
 namespace koz::platform {
 
+static_assert(paste_key == BiosKey{0, paste_scan});
+
 namespace {
 
 // A burst of drawing is shown at most this often while the program is busy polling.
@@ -111,9 +113,11 @@ void HostPlatform::pump() {
     Millis t = now();
     if (!bytes.empty()) decoder_.push(bytes, t);
     while (auto k = decoder_.next(t)) {
-        // A long paste arrives far faster than the editor takes it and must all be kept; the
-        // bound is many times what the text can hold and only stops a runaway flood.
-        if (keys_.size() < max_queued_keys) keys_.push_back(*k);
+        // Keys typed far faster than the editor takes them must all be kept; the bound only
+        // stops a runaway flood.
+        if (keys_.size() >= max_queued_keys) continue;
+        if (*k == paste_key) pastes_.push_back(decoder_.take_paste());
+        keys_.push_back(*k);
     }
     if (terminal_.take_resize()) {
         // The video geometry changes only when the editor takes the resize (in its main
@@ -151,7 +155,7 @@ void HostPlatform::present(bool force) {
     wanted.cursor_row = video_.cursor_row();
     wanted.cursor_col = video_.cursor_col();
     wanted.cursor_visible = wanted.cursor_row < wanted.rows && wanted.cursor_col < wanted.columns;
-    terminal_.write(platform::present(shown_, wanted));
+    terminal_.write(platform::present(shown_, wanted, colours_));
     terminal_.flush();
     shown_ = std::move(wanted);
 }
@@ -186,6 +190,18 @@ void HostPlatform::wait_for_event() {
         if (terminal_.hung_up()) std::exit(0);
         if (w == HostTerminal::Wake::signal) return;
     }
+}
+
+std::string HostPlatform::take_paste() {
+    if (pastes_.empty()) return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
+}
+
+void HostPlatform::use_profile(const TerminalProfile& profile) {
+    decoder_.set_terminal_keys(profile.keys);
+    colours_ = profile.colours;
 }
 
 bool HostPlatform::take_resize() {
@@ -300,7 +316,13 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
                          "       koz FILE,FILE2\n"
                          "KOZ, a full-screen text editor. FILE is a host path (anything with a '/')\n"
                          "or a DOS name such as NOTES.TXT or C:\\HOME\\ANN\\NOTES.TXT. MODE is W\n"
-                         "(document), A (text) or N (program). See README.md for keys.\n";
+                         "(document), A (text) or N (program).\n"
+                         "\n"
+                         "  ^KS  save and go on      ^KX  save and quit\n"
+                         "  ^KQ  quit (asks if the text was changed)\n"
+                         "  ^J   help menus, with every command\n"
+                         "\n"
+                         "Alt-letter is Alt+letter or Esc Esc letter. See koz(1) and README.md.\n";
             s.done = true;
             return s;
         }

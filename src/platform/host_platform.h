@@ -12,6 +12,7 @@
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
+#include "platform/terminal_profile.h"
 
 namespace koz::platform {
 
@@ -36,6 +37,11 @@ public:
     void console_output(uint8_t byte) override;
     void wait_for_event() override;
     bool take_resize() override;
+    std::string take_paste() override;
+    void accept_pc_characters(bool on) override { decoder_.set_accept_pc_characters(on); }
+
+    // The terminal's key strings and colours; before open().
+    void use_profile(const TerminalProfile& profile);
 
 private:
     Millis now() const;
@@ -58,6 +64,8 @@ private:
     int printer_fd_ = -1;
     int printer_pid_ = -1;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    std::deque<std::string> pastes_;  // texts of the paste keys in keys_, oldest first
+    ColourMode colours_ = ColourMode::ansi16;
 };
 
 // What the host layer does with the command line before the editor starts.
