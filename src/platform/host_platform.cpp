@@ -1,6 +1,8 @@
 #include "platform/host_platform.h"
 
 #include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -117,6 +119,10 @@ void HostPlatform::pump() {
         // stops a runaway flood.
         if (keys_.size() >= max_queued_keys) continue;
         if (*k == paste_key) pastes_.push_back(decoder_.take_paste());
+        // The console's keypad sends its digits in application mode whatever Num Lock says.
+        if (k->ch != 0 && with_num_lock(*k, false) != *k) {
+            if (const auto num_lock = console_num_lock()) k = with_num_lock(*k, *num_lock);
+        }
         keys_.push_back(*k);
     }
     if (terminal_.take_resize()) {
@@ -190,6 +196,19 @@ void HostPlatform::wait_for_event() {
         if (terminal_.hung_up()) std::exit(0);
         if (w == HostTerminal::Wake::signal) return;
     }
+}
+
+std::optional<bool> HostPlatform::console_num_lock() const {
+    char flags = 0;
+    if (ioctl(STDIN_FILENO, KDGKBLED, &flags) != 0) return std::nullopt;
+    return (flags & K_NUMLOCK) != 0;
+}
+
+// Num Lock reads as off where the terminal does not tell: its keypad then sends grey + and -
+// apart only when Num Lock is off.
+uint8_t HostPlatform::bios_shift_state() {
+    constexpr uint8_t num_lock = 0x20;
+    return console_num_lock().value_or(false) ? num_lock : 0;
 }
 
 std::string HostPlatform::take_paste() {

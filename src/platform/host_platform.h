@@ -38,6 +38,7 @@ public:
     void wait_for_event() override;
     bool take_resize() override;
     std::string take_paste() override;
+    uint8_t bios_shift_state() override;
     void accept_pc_characters(bool on) override { decoder_.set_accept_pc_characters(on); }
 
     // The terminal's key strings and colours; before open().
@@ -48,6 +49,8 @@ private:
     void pump();                 // read what the terminal has, decode it
     void present(bool force);    // show video memory on the terminal
     void adopt_terminal_size();
+    // The Num Lock state of the Linux console; nullopt on other terminals, which do not say.
+    std::optional<bool> console_num_lock() const;
 
     HostTerminal terminal_;
     KeyDecoder decoder_;

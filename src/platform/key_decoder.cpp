@@ -181,14 +181,15 @@ std::optional<BiosKey> ss3_key(char final, const Parameters& p) {
     if (!p.usable) return std::nullopt;
     if (final == 'k') return BiosKey{'+', 0x4E};  // grey + (keypad application mode)
     if (final == 'm') return BiosKey{'-', 0x4A};  // grey -
-    // The rest of the keypad in application mode types what its keys show.
+    // The rest of the keypad in application mode types what its keys show, with the keypad's
+    // own scan codes, so that the digits can be the editing keys under them when Num Lock is off.
     if (final == 'M') return BiosKey{0x0D, 0x1C};
     constexpr std::string_view keypad_finals = "jlnopqrstuvwxyX";
     constexpr std::string_view keypad_chars = "*,./0123456789=";
-    if (const auto at = keypad_finals.find(final); at != std::string_view::npos) {
-        const auto c = static_cast<unsigned char>(keypad_chars[at]);
-        return BiosKey{c, printable_scans[c]};
-    }
+    constexpr std::array<uint8_t, 15> keypad_scans{0x37, 0x33, 0x53, 0x35, 0x52, 0x4F, 0x50, 0x51,
+                                                   0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x0D};
+    if (const auto at = keypad_finals.find(final); at != std::string_view::npos)
+        return BiosKey{static_cast<unsigned char>(keypad_chars[at]), keypad_scans[at]};
     // rxvt sends Ctrl with an arrow as SS3 and the lower-case letter.
     if (final >= 'a' && final <= 'd' && p.count == 0) return letter_key(upper_arrow(final), mod_ctrl);
     // Old xterms put the modifier alone (ESC O 5 P), newer ones after "1;".
@@ -329,6 +330,13 @@ Step decode(std::string_view s, bool complete, const Context& context) {
 }
 
 }  // namespace
+
+BiosKey with_num_lock(BiosKey key, bool num_lock_on) {
+    const bool digit_or_point = (key.ch >= '0' && key.ch <= '9') || key.ch == '.';
+    const bool keypad = key.scan >= 0x47 && key.scan <= 0x53 && key.scan != 0x4A && key.scan != 0x4E;
+    if (num_lock_on || !digit_or_point || !keypad) return key;
+    return {0, key.scan};
+}
 
 void KeyDecoder::push(std::string_view bytes, Millis now) {
     if (bytes.empty()) return;

@@ -25,6 +25,10 @@ struct KeySequence {
 // key has this scan code.
 inline constexpr BiosKey paste_key{0, 0x7E};
 
+// A keypad digit or point (character and keypad scan code, as decoded) with Num Lock off is the
+// editing key under it, as on a PC: keypad 8 is Up. Other keys pass unchanged.
+BiosKey with_num_lock(BiosKey key, bool num_lock_on);
+
 // A pure state machine: no I/O and no clock of its own. The caller pushes what it
 // read, takes keys with next(), and when next() has nothing while pending() is true,
 // waits for more input no longer than deadline().

@@ -38,9 +38,9 @@ constexpr std::array<NamedKey, 8> keypad_keys{{
     {"kpSUB", {'-', 0x4A}},
     {"kpMUL", {'*', 0x37}},
     {"kpDIV", {'/', 0x35}},
-    {"kpDOT", {'.', 0x34}},
+    {"kpDOT", {'.', 0x53}},
     {"kpCMA", {',', 0x33}},
-    {"kpZRO", {'0', 0x0B}},
+    {"kpZRO", {'0', 0x52}},
 }};
 
 // The Linux console's keypad in application mode sends PF keys for / * - and the VT100
@@ -106,7 +106,8 @@ std::vector<KeySequence> keys_of_entry(const CapabilityLookup& string_of, std::s
 }
 
 ColourMode colour_mode_for(int colours, const char* colorterm) {
-    if (colours >= 0 && colours < 8) return ColourMode::monochrome;
+    // An entry without `colors` describes a terminal without colour.
+    if (colours < 8) return ColourMode::monochrome;
     // An 88-colour terminal has a palette of its own: the 256-colour indexes would be wrong there.
     if (colours < 256) return ColourMode::ansi16;
     const std::string_view ct = colorterm != nullptr ? colorterm : "";

@@ -32,7 +32,8 @@ TerminalProfile read_terminal_profile(const char* term, const char* colorterm);
 using CapabilityLookup = std::function<const char*(const char* capability)>;
 std::vector<KeySequence> keys_of_entry(const CapabilityLookup& string_of, std::string_view name);
 
-// How PC colours are drawn on a terminal offering `colours` (terminfo `colors`, -1 when absent).
+// How PC colours are drawn on a terminal offering `colours` (terminfo `colors`, negative when
+// the entry has none: no colour at all).
 ColourMode colour_mode_for(int colours, const char* colorterm);
 
 }  // namespace koz::platform

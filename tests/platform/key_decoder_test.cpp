@@ -169,8 +169,8 @@ const Row key_table[] = {
     {"\x1BOm", {{'-', 0x4A}}},
     // The rest of the keypad in application mode types its characters.
     {"\x1BOM", {{0x0D, 0x1C}}},
-    {"\x1BOp\x1BOy", {{'0', 0x0B}, {'9', 0x0A}}},
-    {"\x1BOj\x1BOn\x1BOo", {{'*', 0x09}, {'.', 0x34}, {'/', 0x35}}},
+    {"\x1BOp\x1BOy", {{'0', 0x52}, {'9', 0x49}}},
+    {"\x1BOj\x1BOn\x1BOo", {{'*', 0x37}, {'.', 0x53}, {'/', 0x35}}},
     // UTF-8: a typed character outside ASCII types nothing, PC character or not (its code
     // would read as an extended key: ñ as Alt-J, ╔ as PgUp).
     {"éx", {{'x', 0x2D}}},
@@ -305,6 +305,15 @@ TEST(KeyDecoder, LongInputThenLateSequenceTail) {
     ASSERT_EQ(rest.size(), 501u);
     EXPECT_EQ(rest.front(), (BiosKey{'b', 0x30}));
     EXPECT_EQ(rest.back(), (BiosKey{0, 0x50}));
+}
+
+TEST(KeyDecoder, KeypadDigitsWithNumLockOffAreTheEditingKeys) {
+    const BiosKey keypad_8{'8', 0x48}, keypad_point{'.', 0x53}, main_8{'8', 0x09}, grey_plus{'+', 0x4E};
+    EXPECT_EQ(with_num_lock(keypad_8, false), (BiosKey{0, 0x48}));
+    EXPECT_EQ(with_num_lock(keypad_point, false), (BiosKey{0, 0x53}));
+    EXPECT_EQ(with_num_lock(keypad_8, true), keypad_8);
+    EXPECT_EQ(with_num_lock(main_8, false), main_8);
+    EXPECT_EQ(with_num_lock(grey_plus, false), grey_plus);  // the editor itself asks about these
 }
 
 // Where the editor asks for a character code, a PC character typed arrives as its code.

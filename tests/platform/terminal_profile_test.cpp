@@ -99,7 +99,7 @@ TEST(TerminalProfile, EachTerminalsKeysGiveTheirPcKeys) {
           {"keypad *", "\x1BOR", {'*', 0x37}},
           {"keypad /", "\x1BOQ", {'/', 0x35}},
           {"keypad Enter", "\x1BOM", enter},
-          {"keypad 7", "\x1BOw", {'7', 0x08}}}},
+          {"keypad 7", "\x1BOw", {'7', 0x47}}}},
         {"rxvt",
          {{"F1", "\x1B[11~", f1},
           {"Shift-F1", "\x1B[23~", shift_f1},
@@ -184,7 +184,7 @@ TEST(TerminalProfile, ColourModeFromTheColourCount) {
         ColourMode mode;
     };
     const Case cases[] = {
-        {-1, nullptr, ColourMode::ansi16},         {2, "truecolor", ColourMode::monochrome},
+        {-1, nullptr, ColourMode::monochrome},         {2, "truecolor", ColourMode::monochrome},
         {8, nullptr, ColourMode::ansi16},          {16, "truecolor", ColourMode::ansi16},
         {88, "truecolor", ColourMode::ansi16},     {256, nullptr, ColourMode::indexed256},
         {256, "truecolor", ColourMode::direct},    {256, "24bit", ColourMode::direct},
