@@ -88,6 +88,7 @@ uint8_t read_line(Editor& e, uint8_t limit) {
                 e.input_line[length] = 0;
                 echo(e, static_cast<uint8_t>(c));
             }
+            e.keys.paste.clear();
         } else if (k >= 0x80) {
             // other extended keys mean nothing here
         } else if (k == ctrl_p) {

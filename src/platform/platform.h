@@ -75,6 +75,8 @@ public:
     // A bracketed paste arrives among the keys as the key (0, paste_scan); the text as pasted,
     // bytes unchanged, is then taken here, oldest first.
     virtual std::string take_paste() { return {}; }
+    // On: a typed character whose glyph is in the upper half of code page 437 arrives as a key
+    // with that character code and scan code 0. Off (the default): it is dropped.
     virtual void accept_pc_characters(bool on) { (void)on; }
 
 protected:
