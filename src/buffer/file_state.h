@@ -43,7 +43,8 @@ struct FileState {
     TextPos after_start = 0;  // character under the cursor
     // Host address of the buffer's byte 0 (text_seg resolved through the memory arena).
     uint8_t* text = nullptr;
-    // 0xFF when the file was loaded with Linux line ends (LF alone): it is saved the same way.
+    // 0xFF when lines are written with LF alone: a file loaded with Linux line ends, and a new
+    // text in mode A or N; 0x00 for CR LF.
     uint8_t lf_line_ends = 0;
 };
 

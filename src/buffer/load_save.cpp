@@ -65,6 +65,7 @@ public:
     }
     TextPos last_stored() const { return out_ - 1; }
     bool lf_line_ends() const { return lone_lfs_ > 0 && paired_lfs_ == 0; }
+    bool any_line_ends() const { return lone_lfs_ > 0 || paired_lfs_ > 0; }
 
 private:
     Step convert(uint8_t b) { return w_mode_ ? document_byte(b) : common(b); }
@@ -354,7 +355,7 @@ ReadOutcome read_file(Editor& e, uint32_t capacity) {
     fs.close(h);
     if (status != ReadStatus::done) e.block.graphics_table = table_before;
     if (status == ReadStatus::done) f.file_complete = 0xFF;
-    return {status, reader.last_stored(), reader.lf_line_ends()};
+    return {status, reader.last_stored(), reader.lf_line_ends(), reader.any_line_ends()};
 }
 
 uint8_t read_file_at_cursor(Editor& e) {
@@ -367,9 +368,10 @@ uint8_t read_file_at_cursor(Editor& e) {
         switch (r.status) {
         case ReadStatus::done: {
             const TextPos first = f.before_end + 1;
-            // A whole file read into an empty text decides how its lines are saved.
+            // A whole file read into an empty text decides how its lines are saved; one without
+            // any line end keeps the convention of a new text of its mode.
             const bool whole_text = !count_before(f) && !count_after(f);
-            if (whole_text) f.lf_line_ends = r.lf_line_ends ? 0xFF : 0x00;
+            if (whole_text && r.any_line_ends) f.lf_line_ends = r.lf_line_ends ? 0xFF : 0x00;
             if (r.last >= first) {
                 f.before_end = r.last;
                 move_back_to(f, first);

@@ -23,6 +23,7 @@ struct ReadOutcome {
     ReadStatus status;
     TextPos last;  // the last stored byte; before_end when nothing was stored
     bool lf_line_ends = false;  // the file's line ends were all LF alone
+    bool any_line_ends = false;  // the file had a line end at all
 };
 
 // Converts file_name, by file_mode, into the gap just above before_end, storing at most

@@ -248,7 +248,8 @@ LineEnd line_end_forward(const FileState& file, uint32_t n) {
 // ---- Whole text ----
 
 void buffer_reset(FileState& file) {
-    file.lf_line_ends = 0;
+    // A new text follows the host's convention, LF, except a document, whose format has CR LF.
+    file.lf_line_ends = file.file_mode == 'W' ? 0x00 : 0xFF;
     if (file.text == nullptr || file.text_paras == 0) return;
     file.text_start = fixed_text_start;
     file.before_end = fixed_text_start - 1;

@@ -5,6 +5,7 @@
 #include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
+#include "edit/paste.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -70,8 +71,9 @@ constexpr std::array main_entries{
     CommandEntry{0x17, cmd_scroll_line_back},        // ^W
     CommandEntry{0x19, cmd_delete_line},             // ^Y
     CommandEntry{0x1A, cmd_scroll_line_forward},     // ^Z
+    CommandEntry{key::paste, cmd_paste},             // a bracketed paste
 };
-static_assert(main_entries.size() == 45);
+static_assert(main_entries.size() == 46);
 
 constexpr std::array q_entries{
     CommandEntry{key::del, cmd_delete_line_start},   // ^Q Del

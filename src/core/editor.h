@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <string>
 
 #include "buffer/file_state.h"
 #include "config/installation_block.h"
@@ -29,6 +31,10 @@ struct KeyInput {
     uint8_t count = 0;
     bool queue_full = false;
     bool macro_playing = false;
+    // Texts of bracketed pastes whose key is in the queue, oldest first; `paste` is the text of
+    // the paste key last taken from the queue.
+    std::deque<std::string> pastes;
+    std::string paste;
 };
 
 // The screen driver's run-time variables.

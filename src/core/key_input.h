@@ -16,6 +16,8 @@ inline constexpr uint8_t home = 0xC7, end = 0xCF, pgup = 0xC9, pgdn = 0xD1, ins 
 inline constexpr uint8_t ctrl_pgup = 0x84, ctrl_pgdn = 0xF6, ctrl_left = 0xF3, ctrl_right = 0xF4;
 inline constexpr uint8_t ctrl_home = 0xF7, ctrl_end = 0xF5, grey_plus = 0xCE, grey_minus = 0xCA;
 inline constexpr uint8_t ctrl_2 = 0x83;
+// A bracketed paste (scan code 0x7E, which no PC key has); its text is in KeyInput::paste.
+inline constexpr uint8_t paste = 0xFE;
 inline constexpr uint8_t esc = 0x1B, enter = 0x0D, tab = 0x09, bs = 0x08, del_char = 0x7F;
 }  // namespace key
 

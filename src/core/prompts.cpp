@@ -5,6 +5,7 @@
 
 #include "core/key_input.h"
 #include "core/startup.h"
+#include "edit/paste.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -79,6 +80,15 @@ uint8_t read_line(Editor& e, uint8_t limit) {
         std::optional<uint8_t> ch;
         if (k == key::bs || k == ctrl_s || k == key::del_char || k == key::del) {
             erase_last(e, length);
+        } else if (k == key::paste) {
+            // As far as the answer has room, up to the first line end.
+            for (const char c : paste_for_line(e.keys.paste)) {
+                if (length + 1 >= limit) break;
+                e.input_line[length++] = c;
+                e.input_line[length] = 0;
+                echo(e, static_cast<uint8_t>(c));
+            }
+            e.keys.paste.clear();
         } else if (k >= 0x80) {
             // other extended keys mean nothing here
         } else if (k == ctrl_p) {

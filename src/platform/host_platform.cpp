@@ -1,6 +1,8 @@
 #include "platform/host_platform.h"
 
 #include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +21,8 @@
 extern char** environ;
 
 namespace koz::platform {
+
+static_assert(paste_key == BiosKey{0, paste_scan});
 
 namespace {
 
@@ -113,9 +117,15 @@ void HostPlatform::pump() {
     Millis t = now();
     if (!bytes.empty()) decoder_.push(bytes, t);
     while (auto k = decoder_.next(t)) {
-        // A long paste arrives far faster than the editor takes it and must all be kept; the
-        // bound is many times what the text can hold and only stops a runaway flood.
-        if (keys_.size() < max_queued_keys) keys_.push_back(*k);
+        // Keys typed far faster than the editor takes them must all be kept; the bound only
+        // stops a runaway flood.
+        if (keys_.size() >= max_queued_keys) continue;
+        if (*k == paste_key) pastes_.push_back(decoder_.take_paste());
+        // The console's keypad sends its digits in application mode whatever Num Lock says.
+        if (k->ch != 0 && with_num_lock(*k, false) != *k) {
+            if (const auto num_lock = console_num_lock()) k = with_num_lock(*k, *num_lock);
+        }
+        keys_.push_back(*k);
     }
     if (terminal_.take_resize()) {
         // The video geometry changes only when the editor takes the resize (in its main
@@ -153,7 +163,7 @@ void HostPlatform::present(bool force) {
     wanted.cursor_row = video_.cursor_row();
     wanted.cursor_col = video_.cursor_col();
     wanted.cursor_visible = wanted.cursor_row < wanted.rows && wanted.cursor_col < wanted.columns;
-    terminal_.write(platform::present(shown_, wanted));
+    terminal_.write(platform::present(shown_, wanted, colours_));
     terminal_.flush();
     shown_ = std::move(wanted);
 }
@@ -188,6 +198,31 @@ void HostPlatform::wait_for_event() {
         if (terminal_.hung_up()) std::exit(0);
         if (w == HostTerminal::Wake::signal) return;
     }
+}
+
+std::optional<bool> HostPlatform::console_num_lock() const {
+    char flags = 0;
+    if (ioctl(STDIN_FILENO, KDGKBLED, &flags) != 0) return std::nullopt;
+    return (flags & K_NUMLOCK) != 0;
+}
+
+// Num Lock reads as off where the terminal does not tell: its keypad then sends grey + and -
+// apart only when Num Lock is off.
+uint8_t HostPlatform::bios_shift_state() {
+    constexpr uint8_t num_lock = 0x20;
+    return console_num_lock().value_or(false) ? num_lock : 0;
+}
+
+std::string HostPlatform::take_paste() {
+    if (pastes_.empty()) return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
+}
+
+void HostPlatform::use_profile(const TerminalProfile& profile) {
+    decoder_.set_terminal_keys(profile.keys);
+    colours_ = profile.colours;
 }
 
 bool HostPlatform::take_resize() {
@@ -319,7 +354,13 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
                          "       koz FILE,FILE2\n"
                          "KOZ, a full-screen text editor. FILE is a host path (anything with a '/')\n"
                          "or a DOS name such as NOTES.TXT or C:\\HOME\\ANN\\NOTES.TXT. MODE is W\n"
-                         "(document), A (text) or N (program). See README.md for keys.\n";
+                         "(document), A (text) or N (program).\n"
+                         "\n"
+                         "  ^KS  save and go on      ^KX  save and quit\n"
+                         "  ^KQ  quit (asks if the text was changed)\n"
+                         "  ^J   help menus, with every command\n"
+                         "\n"
+                         "Alt-letter is Alt+letter or Esc Esc letter. See koz(1) and README.md.\n";
             s.done = true;
             return s;
         }

@@ -12,6 +12,7 @@
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
+#include "platform/terminal_profile.h"
 
 namespace koz::platform {
 
@@ -36,12 +37,20 @@ public:
     void console_output(uint8_t byte) override;
     void wait_for_event() override;
     bool take_resize() override;
+    std::string take_paste() override;
+    uint8_t bios_shift_state() override;
+    void accept_pc_characters(bool on) override { decoder_.set_accept_pc_characters(on); }
+
+    // The terminal's key strings and colours; before open().
+    void use_profile(const TerminalProfile& profile);
 
 private:
     Millis now() const;
     void pump();                 // read what the terminal has, decode it
     void present(bool force);    // show video memory on the terminal
     void adopt_terminal_size();
+    // The Num Lock state of the Linux console; nullopt on other terminals, which do not say.
+    std::optional<bool> console_num_lock() const;
 
     HostTerminal terminal_;
     KeyDecoder decoder_;
@@ -58,6 +67,8 @@ private:
     int printer_fd_ = -1;
     int printer_pid_ = -1;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    std::deque<std::string> pastes_;  // texts of the paste keys in keys_, oldest first
+    ColourMode colours_ = ColourMode::ansi16;
 
 public:
     void delay_ms(uint32_t ms) override;

@@ -17,12 +17,14 @@ namespace koz::platform {
 namespace {
 
 // The keypad in application mode sends its grey + and - apart from the main keyboard's, so
-// they can be the one-line scroll keys of a PC keyboard with Num Lock off.
-constexpr std::string_view enter_sequence = "\x1B[?1049h\x1B=";
-constexpr std::string_view leave_sequence = "\x1B[r\x1B[0m\x1B[?25h\x1B>\x1B[?1049l";
+// they can be the one-line scroll keys of a PC keyboard with Num Lock off. Bracketed paste
+// marks pasted text, so that it goes in literally instead of running as commands; it is on
+// only while the editor has the terminal.
+constexpr std::string_view enter_sequence = "\x1B[?1049h\x1B=\x1B[?2004h";
+constexpr std::string_view leave_sequence = "\x1B[?2004l\x1B[r\x1B[0m\x1B[?25h\x1B>\x1B[?1049l";
 // Switches to the alternate screen without clearing it: a child may have left it.
-constexpr std::string_view reenter_sequence = "\x1B[?1047h\x1B=";
-constexpr std::string_view suspend_sequence = "\x1B[r\x1B[0m\x1B[?25h\x1B>";
+constexpr std::string_view reenter_sequence = "\x1B[?1047h\x1B=\x1B[?2004h";
+constexpr std::string_view suspend_sequence = "\x1B[?2004l\x1B[r\x1B[0m\x1B[?25h\x1B>";
 
 constexpr std::array<int, 9> fatal_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};

@@ -181,14 +181,15 @@ std::optional<BiosKey> ss3_key(char final, const Parameters& p) {
     if (!p.usable) return std::nullopt;
     if (final == 'k') return BiosKey{'+', 0x4E};  // grey + (keypad application mode)
     if (final == 'm') return BiosKey{'-', 0x4A};  // grey -
-    // The rest of the keypad in application mode types what its keys show.
+    // The rest of the keypad in application mode types what its keys show, with the keypad's
+    // own scan codes, so that the digits can be the editing keys under them when Num Lock is off.
     if (final == 'M') return BiosKey{0x0D, 0x1C};
     constexpr std::string_view keypad_finals = "jlnopqrstuvwxyX";
     constexpr std::string_view keypad_chars = "*,./0123456789=";
-    if (const auto at = keypad_finals.find(final); at != std::string_view::npos) {
-        const auto c = static_cast<unsigned char>(keypad_chars[at]);
-        return BiosKey{c, printable_scans[c]};
-    }
+    constexpr std::array<uint8_t, 15> keypad_scans{0x37, 0x33, 0x53, 0x35, 0x52, 0x4F, 0x50, 0x51,
+                                                   0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x0D};
+    if (const auto at = keypad_finals.find(final); at != std::string_view::npos)
+        return BiosKey{static_cast<unsigned char>(keypad_chars[at]), keypad_scans[at]};
     // rxvt sends Ctrl with an arrow as SS3 and the lower-case letter.
     if (final >= 'a' && final <= 'd' && p.count == 0) return letter_key(upper_arrow(final), mod_ctrl);
     // Old xterms put the modifier alone (ESC O 5 P), newer ones after "1;".
@@ -207,13 +208,25 @@ Step key_step(BiosKey key, std::size_t length) { return {Step::Kind::key, length
 Step drop(std::size_t length) { return {Step::Kind::drop, length, {}}; }
 Step need_more() { return {}; }
 
+// What the decoder's owner has set that changes how bytes read.
+struct Context {
+    const std::vector<KeySequence>& terminal_keys;
+    bool accept_pc_characters;
+};
+
+constexpr std::string_view paste_start = "\x1B[200~";
+constexpr std::string_view paste_end = "\x1B[201~";
+
 // In each decoder below, `s` is not empty and `complete` means no byte will join it.
 
-Step decode_utf8_key(std::string_view s, bool complete) {
+// A typed character outside ASCII never becomes a key of its own: its PC code would read as an
+// extended key. Only where the editor asks for a character code does it arrive as one.
+Step decode_utf8_key(std::string_view s, bool complete, bool accept_pc_characters) {
     const Utf8Step u = decode_utf8(s);
     switch (u.status) {
         case Utf8Step::Status::ok:
-            if (const auto code = utf8_to_cp437_high(u.code_point)) return key_step({*code, 0}, u.length);
+            if (const auto code = utf8_to_cp437_high(u.code_point); code && accept_pc_characters)
+                return key_step({*code, 0}, u.length);
             return drop(u.length);
         case Utf8Step::Status::incomplete: return complete ? drop(u.length) : need_more();
         case Utf8Step::Status::invalid: break;
@@ -272,7 +285,7 @@ Step decode_escape(std::string_view s, bool complete) {
     if (c > 0x20 && c < 0x7F) return key_step({0, alt_scan(c)}, 2);
     if (c >= 0x80) {
         // Alt with a character no US key types: nothing, dropped with its ESC.
-        const Step rest = decode_utf8_key(s.substr(1), complete);
+        const Step rest = decode_utf8_key(s.substr(1), complete, false);
         return rest.kind == Step::Kind::need_more ? rest : drop(1 + rest.length);
     }
     // ESC, a control key, space or DEL after ESC: the ESC was the Esc key, and the next
@@ -280,23 +293,57 @@ Step decode_escape(std::string_view s, bool complete) {
     return key_step(esc_key, 1);
 }
 
-Step decode(std::string_view s, bool complete) {
+// The terminal's own strings win over the built-in table; the longest that matches is taken.
+std::optional<Step> decode_terminal_key(std::string_view s, bool complete, const std::vector<KeySequence>& keys) {
+    const KeySequence* best = nullptr;
+    bool longer_possible = false;
+    for (const KeySequence& k : keys) {
+        if (s.starts_with(k.bytes)) {
+            if (best == nullptr || k.bytes.size() > best->bytes.size()) best = &k;
+        } else if (std::string_view(k.bytes).starts_with(s)) {
+            longer_possible = true;
+        }
+    }
+    if (longer_possible && !complete) return need_more();
+    if (best != nullptr) return key_step(best->key, best->bytes.size());
+    return std::nullopt;
+}
+
+Step decode(std::string_view s, bool complete, const Context& context) {
     const auto c = static_cast<unsigned char>(s.front());
-    if (c == esc) return decode_escape(s, complete);
+    if (c == esc) {
+        if (s.starts_with(paste_start)) return key_step(paste_key, paste_start.size());
+        if (paste_start.starts_with(s) && !complete) return need_more();
+        const Step built_in = decode_escape(s, complete);
+        const auto terminal = decode_terminal_key(s, complete, context.terminal_keys);
+        // A longer sequence of the built-in table is not cut short by a shorter string of the
+        // terminal's.
+        if (!terminal || built_in.kind == Step::Kind::need_more) return built_in;
+        if (terminal->kind == Step::Kind::key && built_in.length > terminal->length) return built_in;
+        return *terminal;
+    }
     if (c == 0x00) return key_step({0, 0x03}, 1);  // Ctrl-2
     if (c == 0x7F) return key_step({0x7F, 0x0E}, 1);
     if (c < 0x20) return key_step({c, control_scan(c)}, 1);
     if (c < 0x80) return key_step({c, printable_scans[c]}, 1);
-    return decode_utf8_key(s, complete);
+    return decode_utf8_key(s, complete, context.accept_pc_characters);
 }
 
 }  // namespace
 
+BiosKey with_num_lock(BiosKey key, bool num_lock_on) {
+    const bool digit_or_point = (key.ch >= '0' && key.ch <= '9') || key.ch == '.';
+    const bool keypad = key.scan >= 0x47 && key.scan <= 0x53 && key.scan != 0x4A && key.scan != 0x4E;
+    if (num_lock_on || !digit_or_point || !keypad) return key;
+    return {0, key.scan};
+}
+
 void KeyDecoder::push(std::string_view bytes, Millis now) {
     if (bytes.empty()) return;
-    // Whatever waited past its deadline is decided without these bytes.
-    if (pending() && now >= last_arrival_ + escape_timeout) sealed_ = buffer_.size();
-    if (!pending()) {
+    // Whatever waited past its deadline is decided without these bytes. A paste has no
+    // deadline: it ends only with its closing sequence.
+    if (pending() && !in_paste_ && now >= last_arrival_ + escape_timeout) sealed_ = buffer_.size();
+    if (head_ >= buffer_.size()) {
         buffer_.clear();
         head_ = sealed_ = 0;
     } else if (head_ >= 4096 && head_ * 2 >= buffer_.size()) {
@@ -311,20 +358,66 @@ void KeyDecoder::push(std::string_view bytes, Millis now) {
 
 std::optional<BiosKey> KeyDecoder::next(Millis now) {
     const bool expired = now >= last_arrival_ + escape_timeout;
+    const Context context{terminal_keys_, accept_pc_characters_};
     while (pending()) {
+        if (in_paste_) return next_in_paste();
         const bool sealed = head_ < sealed_;
         const std::size_t end = sealed ? sealed_ : buffer_.size();
-        const Step step = decode(std::string_view(buffer_).substr(head_, end - head_), sealed || expired);
+        const Step step =
+            decode(std::string_view(buffer_).substr(head_, end - head_), sealed || expired, context);
         if (step.kind == Step::Kind::need_more) return std::nullopt;
         head_ += step.length;
+        if (step.kind == Step::Kind::key && step.key == paste_key) {
+            in_paste_ = true;
+            paste_.clear();
+            sealed_ = std::min(sealed_, head_);
+            continue;
+        }
         if (step.kind == Step::Kind::key) return step.key;
     }
     return std::nullopt;
 }
 
+// Pre: a paste has begun. Takes its bytes as they come, literally, until the closing sequence.
+std::optional<BiosKey> KeyDecoder::next_in_paste() {
+    const std::string_view rest = std::string_view(buffer_).substr(head_);
+    const std::size_t end = rest.find(paste_end);
+    // Without the end in sight, keep back what could be the start of a split closing sequence.
+    std::size_t take = end;
+    if (end == std::string_view::npos) {
+        take = rest.size();
+        for (std::size_t keep = std::min(rest.size(), paste_end.size() - 1); keep > 0; --keep) {
+            if (paste_end.starts_with(rest.substr(rest.size() - keep))) {
+                take = rest.size() - keep;
+                break;
+            }
+        }
+    }
+    paste_.append(rest.substr(0, std::min(take, max_paste - std::min(max_paste, paste_.size()))));
+    head_ += take;
+    if (end == std::string_view::npos) return std::nullopt;
+    head_ += paste_end.size();
+    in_paste_ = false;
+    pastes_.push_back(std::move(paste_));
+    paste_.clear();
+    return paste_key;
+}
+
 std::optional<Millis> KeyDecoder::deadline() const {
-    if (!pending()) return std::nullopt;
+    if (!pending() || in_paste_) return std::nullopt;
     return last_arrival_ + escape_timeout;
+}
+
+void KeyDecoder::set_terminal_keys(std::vector<KeySequence> keys) {
+    std::erase_if(keys, [](const KeySequence& k) { return k.bytes.size() < 2 || k.bytes[0] != esc; });
+    terminal_keys_ = std::move(keys);
+}
+
+std::string KeyDecoder::take_paste() {
+    if (pastes_.empty()) return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
 }
 
 }  // namespace koz::platform

@@ -19,6 +19,9 @@ struct DosDate {
     uint16_t year = 1980;
     uint8_t month = 1, day = 1, weekday = 2;  // weekday 0 = Sunday
 };
+// The scan code of the key that stands for a bracketed paste; no PC key has it.
+inline constexpr uint8_t paste_scan = 0x7E;
+
 struct DosTime {
     uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;
 };
@@ -68,6 +71,14 @@ public:
     // --- BIOS video (INT 10h), video memory and the BIOS data area
     VideoMemory& video() { return video_; }
     bool ega_present() const { return true; }  // 12h BL=10h: an EGA-class adapter is always there
+
+    // --- the terminal's paste and character input
+    // A bracketed paste arrives among the keys as the key (0, paste_scan); the text as pasted,
+    // bytes unchanged, is then taken here, oldest first.
+    virtual std::string take_paste() { return {}; }
+    // On: a typed character whose glyph is in the upper half of code page 437 arrives as a key
+    // with that character code and scan code 0. Off (the default): it is dropped.
+    virtual void accept_pc_characters(bool on) { (void)on; }
 
 protected:
     MemoryArena memory_;

@@ -25,21 +25,6 @@ void append_number(std::string& out, int n) {
     while (len > 0) out += digits[--len];
 }
 
-// PC colours run blue-green-red in their low bits, ANSI colours red-green-blue.
-int ansi_colour(unsigned pc) { return static_cast<int>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)); }
-
-// Every SGR starts from a reset, so the result does not depend on what came before.
-void append_sgr(std::string& out, uint8_t attribute) {
-    out += csi;
-    out += "0;";
-    const int fg = ansi_colour(attribute & 7u);
-    append_number(out, (attribute & 0x08) != 0 ? 90 + fg : 30 + fg);
-    out += ';';
-    append_number(out, 40 + ansi_colour((attribute >> 4) & 7u));
-    if ((attribute & 0x80) != 0) out += ";5";
-    out += 'm';
-}
-
 struct Position {
     int row = 0, col = 0;
     friend bool operator==(const Position&, const Position&) = default;
@@ -49,14 +34,14 @@ struct Position {
 // escape sequence is sent only when it changes something.
 class Painter {
 public:
-    Painter(std::string& out, int columns, std::optional<Position> cursor)
-        : out_(out), columns_(columns), cursor_(cursor) {}
+    Painter(std::string& out, int columns, std::optional<Position> cursor, ColourMode colours)
+        : out_(out), columns_(columns), cursor_(cursor), colours_(colours) {}
 
     void put(Position at, uint16_t cell) {
         move_to(at);
         const auto attribute = static_cast<uint8_t>(cell >> 8);
         if (attribute_ != int{attribute}) {
-            append_sgr(out_, attribute);
+            append_attribute_sgr(out_, attribute, colours_);
             attribute_ = attribute;
         }
         out_ += cp437_to_utf8(static_cast<uint8_t>(cell));
@@ -95,6 +80,7 @@ private:
     std::string& out_;
     int columns_;
     std::optional<Position> cursor_;  // empty: not known
+    ColourMode colours_;
     int attribute_ = -1;  // -1: not known
 };
 
@@ -237,12 +223,12 @@ void scroll_region(std::string& out, CellScreen& model, const CellScreen& wanted
 
 }  // namespace
 
-std::string present_full(const CellScreen& wanted) {
+std::string present_full(const CellScreen& wanted, ColourMode colours) {
     std::string out;
     out.reserve(cell_count(wanted) * 2 + 64);
     // Reset first so the clear uses the default background.
     out += "\x1B[0m\x1B[H\x1B[2J";
-    Painter painter(out, wanted.columns, Position{0, 0});
+    Painter painter(out, wanted.columns, Position{0, 0}, colours);
     paint_cells(painter, nullptr, wanted);
     const Position cursor = cursor_of(wanted);
     out += csi;
@@ -254,10 +240,10 @@ std::string present_full(const CellScreen& wanted) {
     return out;
 }
 
-std::string present(const CellScreen& shown, const CellScreen& wanted) {
+std::string present(const CellScreen& shown, const CellScreen& wanted, ColourMode colours) {
     if (shown.columns != wanted.columns || shown.rows != wanted.rows || cell_count(shown) == 0 ||
         shown.cells.size() < cell_count(shown)) {
-        return present_full(wanted);
+        return present_full(wanted, colours);
     }
     std::string out;
     std::optional<Position> cursor = cursor_of(shown);
@@ -269,13 +255,13 @@ std::string present(const CellScreen& shown, const CellScreen& wanted) {
         model = &scrolled;
         cursor.reset();  // resetting the region homes the cursor on some terminals, not others
     }
-    Painter painter(out, wanted.columns, cursor);
+    Painter painter(out, wanted.columns, cursor, colours);
     paint_cells(painter, model, wanted);
     painter.move_to(cursor_of(wanted));
     if (shown.cursor_visible != wanted.cursor_visible) append_cursor_visibility(out, wanted.cursor_visible);
     // When nearly everything changed, scattered runs cost more than painting it all afresh.
     if (out.size() > cell_count(wanted)) {
-        std::string full = present_full(wanted);
+        std::string full = present_full(wanted, colours);
         if (full.size() < out.size()) return full;
     }
     return out;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/colour_map.h"
+
 namespace koz::platform {
 
 struct CellScreen {
@@ -17,11 +19,12 @@ struct CellScreen {
 // Bytes that turn a terminal showing `shown` into one showing `wanted`: only the
 // changed cells, then the cursor. The terminal cursor is taken to be where `shown`
 // puts it, and the terminal to autowrap. If the sizes differ (or `shown` is empty),
-// everything is repainted. Pre: each screen holds columns * rows cells.
-std::string present(const CellScreen& shown, const CellScreen& wanted);
+// everything is repainted. Attributes are drawn as `colours` says. Pre: each screen holds
+// columns * rows cells.
+std::string present(const CellScreen& shown, const CellScreen& wanted, ColourMode colours = ColourMode::ansi16);
 
 // Bytes that repaint a terminal of unknown content with `wanted`: clear, every cell,
 // cursor position and visibility.
-std::string present_full(const CellScreen& wanted);
+std::string present_full(const CellScreen& wanted, ColourMode colours = ColourMode::ansi16);
 
 }  // namespace koz::platform

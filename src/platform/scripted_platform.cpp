@@ -76,6 +76,18 @@ BiosKey ScriptedPlatform::bios_read_key() {
     return k;
 }
 
+void ScriptedPlatform::paste(std::string text) {
+    push_key({0, paste_scan});
+    pastes_.push_back(std::move(text));
+}
+
+std::string ScriptedPlatform::take_paste() {
+    if (pastes_.empty()) return {};
+    std::string text = std::move(pastes_.front());
+    pastes_.pop_front();
+    return text;
+}
+
 void ScriptedPlatform::wait_for_event() {
     if (keys_.empty()) throw ScriptIdle{};
 }

@@ -65,6 +65,12 @@ public:
     void wait_for_event() override;
     bool take_resize() override;
 
+    // A bracketed paste of `text` (bytes as the terminal sends them), after the keys pushed so far.
+    void paste(std::string text);
+    std::string take_paste() override;
+    void accept_pc_characters(bool on) override { pc_characters_ = on; }
+    bool accepts_pc_characters() const { return pc_characters_; }
+
 private:
     std::filesystem::path root_;
     std::unique_ptr<DosFileSystem> fs_;
@@ -77,6 +83,8 @@ private:
     DosError exec_result_ = DosError::none;
     bool printer_available_ = true;
     bool resized_ = false;
+    std::deque<std::string> pastes_;
+    bool pc_characters_ = false;
     bool printer_fails_ = false;
     std::vector<uint16_t> printer_writes_;
 

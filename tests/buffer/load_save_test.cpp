@@ -351,3 +351,38 @@ TEST_F(LoadSave, StartUpLoadsHostNamedFilesInTheirMode) {
 
 }  // namespace
 }  // namespace koz
+
+namespace koz {
+namespace {
+
+// A new text follows the host's convention, LF, except a document; a file keeps its own, and a
+// file without any line end counts as new.
+TEST(NewTextLineEnds, AAndNWriteLfAndWWritesCrLf) {
+    const struct {
+        const char* name;
+        const char* existing;  // nullptr: no such file yet
+        const char* written;
+    } cases[] = {
+        {"NEW.TXT/A", nullptr, "one\ntwo\n"},
+        {"NEW.TXT/N", nullptr, "one\ntwo\n"},
+        {"NEW.TXT/W", nullptr, "one\r\ntwo\r\n"},
+        {"NEW.TXT/N", "", "one\ntwo\n"},
+        {"NEW.TXT/N", "old\r\n", "one\r\ntwo\r\nold\r\n"},
+        {"NEW.TXT/W", "old\n", "one\ntwo\nold\n"},
+    };
+    for (const auto& c : cases) {
+        test::EditorHarness h;
+        if (c.existing) h.write_file("new.txt", c.existing);
+        ASSERT_TRUE(h.start(c.name));
+        h.e.file.insert_mode = 0xFF;
+        h.type("one\rtwo\r\x0Bs");  // ^KS
+        ASSERT_TRUE(h.run());
+        std::ifstream in(h.platform.root() / "new.txt", std::ios::binary);
+        std::stringstream written;
+        written << in.rdbuf();
+        EXPECT_EQ(written.str(), c.written) << c.name << " " << (c.existing ? c.existing : "(new)");
+    }
+}
+
+}  // namespace
+}  // namespace koz

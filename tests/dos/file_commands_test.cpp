@@ -67,7 +67,7 @@ TEST_F(FileCommands, SaveWritesExactBytesAndKeepsTheCursor) {
     start("NOTE.TXT");
     set("one\rtw|o \t");
     ASSERT_TRUE(k('S'));
-    EXPECT_EQ(disk("note.txt"), "one\r\ntwo \t");
+    EXPECT_EQ(disk("note.txt"), "one\ntwo \t");  // a new A text: Linux line ends
     EXPECT_EQ(h.e.error_code, 0);
     EXPECT_EQ(f.modified, 0);
     EXPECT_EQ(cursor_offset(), 6u);
@@ -94,6 +94,7 @@ TEST_F(FileCommands, UnchangedTextAsksBeforeSaving) {
 TEST_F(FileCommands, SaveAndQuitWritesThenEnds) {
     start("DONE.TXT");
     set("a  b\r");
+    f.lf_line_ends = 0;  // as loaded from a DOS file
     EXPECT_FALSE(k('X'));
     EXPECT_EQ(disk("done.txt"), "a  b\r\n");
 }
@@ -200,6 +201,7 @@ TEST_F(FileCommands, WriteBlockReplacesOrAppends) {
     start("WORK.TXT");
     ASSERT_TRUE(h.e.backup_pending);  // so a backup of the block's file would show
     set("ab|c#new\rline#z");
+    f.lf_line_ends = 0;  // a block is written with its text's line ends: here DOS ones
     ASSERT_TRUE(k('W', "+log.txt\r"));
     EXPECT_EQ(h.e.error_code, 0);
     EXPECT_EQ(disk("log.txt"), "old\r\nnew\r\nline");
@@ -213,6 +215,9 @@ TEST_F(FileCommands, WriteBlockReplacesOrAppends) {
     EXPECT_EQ(f.file_mode, 'A');
     EXPECT_TRUE(h.e.backup_pending);
     EXPECT_EQ(cursor_offset(), 2u);
+    f.lf_line_ends = 0xFF;  // a Linux text writes its block with LF
+    ASSERT_TRUE(k('W', "lf.txt\r"));
+    EXPECT_EQ(disk("lf.txt"), "new\nline");
 }
 
 TEST_F(FileCommands, WriteBlockRefusals) {

@@ -19,7 +19,7 @@ TEST(HostInput, ALargePasteArrivesWhole) {
     for (int i = 1; i <= 300; ++i) {
         const std::string line = "line " + std::to_string(i) + " " + std::string(60, static_cast<char>('a' + i % 26));
         pasted += line + "\n";
-        expected += line + "\r\n";
+        expected += line + "\n";  // a new N text is saved with LF
     }
     w.write("paste.txt", pasted);
     TmuxSession t(w.dir(), "./koz P.TXT/N");

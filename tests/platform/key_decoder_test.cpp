@@ -169,12 +169,13 @@ const Row key_table[] = {
     {"\x1BOm", {{'-', 0x4A}}},
     // The rest of the keypad in application mode types its characters.
     {"\x1BOM", {{0x0D, 0x1C}}},
-    {"\x1BOp\x1BOy", {{'0', 0x0B}, {'9', 0x0A}}},
-    {"\x1BOj\x1BOn\x1BOo", {{'*', 0x09}, {'.', 0x34}, {'/', 0x35}}},
-    // UTF-8: the high half of the PC set types its code; anything else types nothing.
-    {"é", {{0x82, 0}}},
-    {"▒", {{0xB1, 0}}},
-    {"\xC2\xA0", {{0xFF, 0}}},
+    {"\x1BOp\x1BOy", {{'0', 0x52}, {'9', 0x49}}},
+    {"\x1BOj\x1BOn\x1BOo", {{'*', 0x37}, {'.', 0x53}, {'/', 0x35}}},
+    // UTF-8: a typed character outside ASCII types nothing, PC character or not (its code
+    // would read as an extended key: ñ as Alt-J, ╔ as PgUp).
+    {"éx", {{'x', 0x2D}}},
+    {"ñ╔▒x", {{'x', 0x2D}}},
+    {"\xC2\xA0x", {{'x', 0x2D}}},
     {"☺x", {{'x', 0x2D}}},
     {"€x", {{'x', 0x2D}}},
     {"\xF0\x9F\x98\x80x", {{'x', 0x2D}}},
@@ -207,7 +208,7 @@ TEST(KeyDecoder, KeyTable) {
 TEST(KeyDecoder, SequencesSplitAnywhereAreJoined) {
     const Row rows[] = {
         {"\x1B[1;5C", {{0, 0x74}}}, {"\x1B[21;3~", {{0, 0x71}}}, {"\x1BOP", {{0, 0x3B}}},
-        {"\x1B[[B", {{0, 0x3C}}},   {"\x1B" "x", {{0, 0x2D}}},    {"▒", {{0xB1, 0}}},
+        {"\x1B[[B", {{0, 0x3C}}},   {"\x1B" "x", {{0, 0x2D}}},    {"▒", {}},
         {"\x1B[7$", {{0, 0x47}}},   {"\x1B[M !!", {}},
     };
     for (const Row& row : rows) {
@@ -304,6 +305,63 @@ TEST(KeyDecoder, LongInputThenLateSequenceTail) {
     ASSERT_EQ(rest.size(), 501u);
     EXPECT_EQ(rest.front(), (BiosKey{'b', 0x30}));
     EXPECT_EQ(rest.back(), (BiosKey{0, 0x50}));
+}
+
+TEST(KeyDecoder, KeypadDigitsWithNumLockOffAreTheEditingKeys) {
+    const BiosKey keypad_8{'8', 0x48}, keypad_point{'.', 0x53}, main_8{'8', 0x09}, grey_plus{'+', 0x4E};
+    EXPECT_EQ(with_num_lock(keypad_8, false), (BiosKey{0, 0x48}));
+    EXPECT_EQ(with_num_lock(keypad_point, false), (BiosKey{0, 0x53}));
+    EXPECT_EQ(with_num_lock(keypad_8, true), keypad_8);
+    EXPECT_EQ(with_num_lock(main_8, false), main_8);
+    EXPECT_EQ(with_num_lock(grey_plus, false), grey_plus);  // the editor itself asks about these
+}
+
+// Where the editor asks for a character code, a PC character typed arrives as its code.
+TEST(KeyDecoder, PcCharactersOnlyWhenAccepted) {
+    KeyDecoder d;
+    d.set_accept_pc_characters(true);
+    d.push("é▒\xC2\xA0☺€x", 0);
+    EXPECT_EQ(drain(d, 0), (Keys{{0x82, 0}, {0xB1, 0}, {0xFF, 0}, {'x', 0x2D}}));
+    d.set_accept_pc_characters(false);
+    d.push("éy", 1);
+    EXPECT_EQ(drain(d, 1), (Keys{{'y', 0x15}}));
+}
+
+TEST(KeyDecoder, BracketedPasteIsOneKeyWithItsBytesUnread) {
+    const std::string text = "a\x01\tb\r\nc\x1B[A\x1B\nd é";
+    KeyDecoder d;
+    d.push("x\x1B[200~" + text + "\x1B[201~y", 0);
+    EXPECT_EQ(drain(d, 0), (Keys{{'x', 0x2D}, paste_key, {'y', 0x15}}));
+    EXPECT_EQ(d.take_paste(), text);
+    EXPECT_EQ(d.take_paste(), "");
+
+    // The body and the closing sequence split anywhere, and slower than any key timeout.
+    KeyDecoder split;
+    split.push("\x1B[200~", 0);
+    Keys keys = drain(split, 0);
+    const std::string body = text + "\x1B[201~";
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const Millis t = Millis(i + 1) * 100;
+        split.push(body.substr(i, 1), t);
+        EXPECT_EQ(split.deadline(), std::nullopt);
+        for (auto k = split.next(t + 99); k; k = split.next(t + 99)) keys.push_back(*k);
+    }
+    EXPECT_EQ(keys, Keys{paste_key});
+    EXPECT_EQ(split.take_paste(), text);
+    EXPECT_FALSE(split.pending());
+}
+
+TEST(KeyDecoder, TerminalKeysWinAndTheBuiltInTableStays) {
+    KeyDecoder d;
+    d.set_terminal_keys({{"\x1B[25~", {0, 0x56}},  // the console's Shift-F3
+                         {"\x1B[2", {0, 0x3C}},    // a prefix of others must not cut them short
+                         {"\x1BOl", {'+', 0x4E}},
+                         {"\x7F", {0, 0x53}},      // a single byte never takes over a key
+                         {"\x1B", {0, 0x3B}}});
+    d.push("\x1B[25~\x1B[2~\x1B[2\x1BOl\x7F\x1B[B", 0);
+    EXPECT_EQ(drain(d, 0), (Keys{{0, 0x56}, {0, 0x52}, {0, 0x3C}, {'+', 0x4E}, {0x7F, 0x0E}, {0, 0x50}}));
+    d.push("\x1B", 100);
+    EXPECT_EQ(drain(d, 150), Keys{esc});
 }
 
 }  // namespace

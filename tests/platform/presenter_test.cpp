@@ -280,6 +280,37 @@ TEST(Presenter, AttributesBecomeAnsiColours) {
     }
 }
 
+// The header's default bright white on light grey, a highlight and plain text in each way a
+// terminal can show colours.
+TEST(Presenter, AttributesInEachColourMode) {
+    const struct {
+        ColourMode mode;
+        uint8_t attribute;
+        std::string_view sgr;
+    } cases[] = {
+        {ColourMode::ansi16, 0x7F, "0;97;47"},
+        {ColourMode::indexed256, 0x7F, "0;38;5;231;48;5;248"},
+        {ColourMode::indexed256, 0x1E, "0;38;5;227;48;5;19"},
+        {ColourMode::indexed256, 0x06, "0;38;5;130;48;5;16"},
+        {ColourMode::direct, 0x7F, "0;38;2;255;255;255;48;2;170;170;170"},
+        {ColourMode::direct, 0x86, "0;38;2;170;85;0;48;2;0;0;0;5"},
+        {ColourMode::monochrome, 0x07, "0"},
+        {ColourMode::monochrome, 0x7F, "0;7;1"},
+        {ColourMode::monochrome, 0x70, "0;7"},
+        {ColourMode::monochrome, 0x0F, "0;1"},
+        {ColourMode::monochrome, 0x01, "0;4"},
+        {ColourMode::monochrome, 0x89, "0;1;4;5"},
+    };
+    for (const auto& c : cases) {
+        const CellScreen shown = blank(4, 2);
+        CellScreen wanted = shown;
+        set(wanted, 1, 1, static_cast<uint16_t>(c.attribute << 8 | 'x'));
+        EXPECT_EQ(present(shown, wanted, c.mode), "\x1B[2;2H\x1B[" + std::string(c.sgr) + "mx\x1B[1;1H")
+            << int(c.mode) << " " << int(c.attribute);
+        EXPECT_NE(present_full(wanted, c.mode).find("\x1B[" + std::string(c.sgr) + "m"), std::string::npos);
+    }
+}
+
 // A one-line scroll of the text rows goes out as a region scroll plus the new row, not as
 // every shifted row written again; the header and the rows outside stay untouched.
 TEST(Presenter, OneRowScrollsMoveTheRegion) {

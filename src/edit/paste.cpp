@@ -1,0 +1,102 @@
+#include "edit/paste.h"
+
+#include <vector>
+
+#include "buffer/text_buffer.h"
+#include "core/errors.h"
+#include "platform/cp437.h"
+#include "screen/screen.h"
+
+namespace koz {
+
+namespace {
+
+constexpr uint8_t lf = 0x0A;
+constexpr uint8_t cr = 0x0D;
+constexpr uint8_t first_graphics_code = 0x80;
+constexpr std::size_t graphics_entries_for_text = 31;  // the last entry is not handed out
+constexpr uint8_t free_entry = 0xFF;
+
+// The text code of a PC character above 0x7F: its graphics table entry, taking a free one for a
+// new character, as a file read does. nullopt when the table is full.
+std::optional<uint8_t> graphics_code(std::array<uint8_t, 32>& table, uint8_t pc) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i] == pc) return static_cast<uint8_t>(first_graphics_code + i);
+    for (std::size_t i = 0; i < graphics_entries_for_text; ++i) {
+        if (table[i] == free_entry) {
+            table[i] = pc;
+            return static_cast<uint8_t>(first_graphics_code + i);
+        }
+    }
+    return std::nullopt;
+}
+
+// The pasted bytes as text codes. Characters the text cannot hold (one without a PC glyph, one
+// more than the graphics table has room for, the block and place marker codes) are left out.
+std::vector<uint8_t> text_codes(const Editor& e, std::string_view pasted, std::array<uint8_t, 32>& table) {
+    std::vector<uint8_t> codes;
+    codes.reserve(pasted.size());
+    for (std::size_t i = 0; i < pasted.size();) {
+        const auto b = static_cast<uint8_t>(pasted[i]);
+        if (b < 0x80) {
+            ++i;
+            if (b == cr && i < pasted.size() && pasted[i] == static_cast<char>(lf)) ++i;
+            const uint8_t code = b == lf ? cr : b;
+            if (code != e.block_marker && code != text_code::place_marker) codes.push_back(code);
+            continue;
+        }
+        const platform::Utf8Step u = platform::decode_utf8(pasted.substr(i));
+        i += std::max<std::size_t>(u.length, 1);
+        if (u.status != platform::Utf8Step::Status::ok) continue;
+        if (const auto pc = platform::utf8_to_cp437_high(u.code_point)) {
+            if (const auto code = graphics_code(table, *pc)) codes.push_back(*code);
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+void cmd_paste(Editor& e, uint8_t) {
+    FileState& f = e.file;
+    auto table = e.block.graphics_table;
+    const std::vector<uint8_t> codes = text_codes(e, e.keys.paste, table);
+    // Taken once: a paste key that comes again (from a macro) has no text of its own.
+    e.keys.paste.clear();
+    if (codes.empty()) return;
+    // One byte of the gap always stays free.
+    auto room = gap_size(f);
+    if (!room || *room <= codes.size()) {
+        compress_text(f);
+        room = gap_size(f);
+    }
+    if (!room || *room <= codes.size()) {
+        e.set_error(err_out_of_memory);
+        return;
+    }
+    e.block.graphics_table = table;
+    uint32_t line_ends = 0;
+    for (const uint8_t c : codes) {
+        put_before(f, c);
+        line_ends += c == cr;
+    }
+    f.modified = 0xFF;
+    recount_lines(f, e.cur_page_length);
+    f.cursor_col = compute_cursor_col(f, e.block.tab_spacing_mask);
+    // The display fits the window around the cursor: as far right as needed, as many rows
+    // down as the paste has lines, within the window.
+    f.cursor_screen_col = e.block.screen_columns;
+    f.cursor_row = static_cast<uint8_t>(std::min<uint32_t>(f.cursor_row + line_ends, std::max<int>(1, e.screen.window_rows)));
+    request_redraw(e, level_window);
+}
+
+std::string paste_for_line(std::string_view pasted) {
+    std::string line;
+    for (const char c : pasted) {
+        if (c == static_cast<char>(cr) || c == static_cast<char>(lf)) break;
+        if (c != '\0' && static_cast<unsigned char>(c) < 0x80) line += c;
+    }
+    return line;
+}
+
+}  // namespace koz
