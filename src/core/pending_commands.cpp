@@ -5,11 +5,6 @@
 namespace koz {
 
 void cmd_copy_other_block(Editor&, uint8_t) {}
-void cmd_center_or_flush(Editor&, uint8_t) {}
-void cmd_case_toggle(Editor&, uint8_t) {}
-void cmd_help_menus(Editor&, uint8_t) {}
-void cmd_memory_info(Editor&, uint8_t) {}
-void cmd_info_screen(Editor&, uint8_t) {}
 void cmd_split_window(Editor&, uint8_t) {}
 void cmd_blank_screen(Editor&, uint8_t) {}
 void cmd_wide_mode(Editor&, uint8_t) {}

@@ -14,6 +14,7 @@
 #include "dos/file_commands.h"
 #include "edit/find_replace.h"
 #include "platform/dos_fs.h"
+#include "screen/help.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -144,6 +145,7 @@ bool start_up(Editor& e, std::string_view command_tail) {
         e.terminal.insert_line.length = 0;
         e.terminal.delete_line.length = 0;
     }
+    if (e.block.not_installed) show_sign_on(e);
     return true;
 }
 
