@@ -23,9 +23,5 @@ void cmd_print(Editor&, uint8_t) {}
 void cmd_second_file(Editor&, uint8_t) {}
 void cmd_match_files(Editor&, uint8_t) {}
 void cmd_split_file(Editor&, uint8_t) {}
-void cmd_dos_command(Editor&, uint8_t) {}
-void cmd_date_stamp(Editor&, uint8_t) {}
-void cmd_time_stamp(Editor&, uint8_t) {}
-void cmd_graphics_char(Editor&, uint8_t) {}
 
 }  // namespace koz

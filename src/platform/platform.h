@@ -67,6 +67,7 @@ public:
     // --- BIOS video (INT 10h), video memory and the BIOS data area
     VideoMemory& video() { return video_; }
     bool ega_present() const { return true; }  // 12h BL=10h: an EGA-class adapter is always there
+    virtual void accept_pc_characters(bool on) { (void)on; }
 
 protected:
     MemoryArena memory_;
