@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/text_buffer.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
@@ -28,6 +29,22 @@ int entry_of_key(uint8_t k) {
     if (k >= 'A' && k <= 'Z') return k - 'A';
     if (k >= '1' && k <= '6') return 26 + (k - '1');
     return -1;
+}
+
+bool text_uses(const FileState& f, uint8_t code) {
+    if (f.text == nullptr) return false;
+    for (TextPos p = f.text_start; p <= f.before_end && p >= f.text_start; ++p)
+        if (f.text[p] == code) return true;
+    for (TextPos p = f.after_start; p <= f.text_end; ++p)
+        if (f.text[p] == code) return true;
+    return false;
+}
+
+// An entry the text still uses keeps its character: freed, the text would show and be saved
+// with the stand-in character instead of its own.
+bool may_free(const Editor& e, size_t index) {
+    const auto code = static_cast<uint8_t>(first_graphics_code + index);
+    return !text_uses(e.file, code) && !(e.two_files && text_uses(e.other_file, code));
 }
 
 bool leaves_prompt(uint8_t k) { return k == key::esc || k == ctrl_u || k == ' '; }
@@ -95,7 +112,7 @@ void change_entry(Editor& e) {
             const uint8_t c = get_key(e);
             if (leaves_prompt(c)) return;
             if (c == key::enter) {
-                e.block.graphics_table[static_cast<size_t>(index)] = free_entry;
+                if (may_free(e, static_cast<size_t>(index))) e.block.graphics_table[static_cast<size_t>(index)] = free_entry;
                 return;
             }
             if (c >= 0x80) {
@@ -125,7 +142,8 @@ void cmd_graphics_char(Editor& e, uint8_t) {
                 return;
             }
             if (k == '-') {
-                for (size_t i = 0; i <= last_changeable; ++i) table[i] = free_entry;
+                for (size_t i = 0; i <= last_changeable; ++i)
+                    if (may_free(e, i)) table[i] = free_entry;
                 request_redraw(e, level_window);
                 return;
             }

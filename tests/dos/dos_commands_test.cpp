@@ -277,6 +277,24 @@ TEST_F(DosCommandsTest, ChangingAndClearingEntries) {
     EXPECT_EQ(table[31], sixth);
 }
 
+TEST_F(DosCommandsTest, EntriesTheTextUsesAreNotFreed) {
+    auto& table = h.data.block.graphics_table;
+    set_text("box \x80 and \x82|");  // A and C in use
+    alt(alt_g, "-");
+    EXPECT_EQ(table[0], 0xC9);
+    EXPECT_EQ(table[1], 0xFF);
+    EXPECT_EQ(table[2], 0xBB);
+    set_text("\x81|");
+    table[1] = 0xCB;
+    alt(alt_g, "=b\r\x1B");
+    EXPECT_EQ(table[1], 0xCB);
+    h.press(alt_g);
+    h.type("=b");
+    h.press(0xCD);  // changing it is still up to the user
+    keys("\x1B");
+    EXPECT_EQ(table[1], 0xCD);
+}
+
 TEST_F(DosCommandsTest, DamagedTableIsAnError) {
     h.data.block.graphics_table[4] = 0x41;
     set_text("|");
