@@ -3,7 +3,10 @@
 #include "screen/help.h"
 
 #include <array>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "buffer/text_buffer.h"
 #include "core/commands.h"
@@ -90,17 +93,22 @@ constexpr auto q_menu = markup_text<
 constexpr auto memory_titles =
     markup_text<"  Change?     Words     File Size       Memory Used / Free           Buffer\n">();
 
-constexpr auto sign_on_screen = markup_text<
-    "                      KOZ  -  full-screen text editor\n"
-    "                            {version 1.22   13 December 2026}\n"
-    "\n"
-    "   Documents (mode W), text (A) and          ^J or ^KH shows the help menus,\n"
-    "   programs (N) of up to 64K each;           ^KI the size and the word count.\n"
-    "   two files at once with Alt-F.             Alt-R runs a shell command.\n"
-    "   Colours, keys and defaults are            Alt-G types the PC graphics.\n"
-    "   set with KINSTALL.                        ^KX saves and leaves, ^KQ quits.\n"
-    "                             {[Press ESC to continue]}\n">();
-static_assert(platform::koz_version == std::string_view("1.22"), "the sign-on screen shows the version");
+// Release date, shown beside the version.
+constexpr std::string_view release_date = "13 December 2026";
+
+std::string sign_on_text() {
+    return std::string("                      KOZ  -  full-screen text editor\n"
+                       "                            {version ") +
+           platform::koz_version + "   " + std::string(release_date) +
+           "}\n"
+           "\n"
+           "   Documents (mode W), text (A) and          ^J or ^KH shows the help menus,\n"
+           "   programs (N) of up to 64K each;           ^KI the size and the word count.\n"
+           "   two files at once with Alt-F.             Alt-R runs a shell command.\n"
+           "   Colours, keys and defaults are            Alt-G types the PC graphics.\n"
+           "   set with KINSTALL.                        ^KX saves and leaves, ^KQ quits.\n"
+           "                             {[Press ESC to continue]}\n";
+}
 
 void print_menu(Editor& e, const uint8_t* menu) {
     position(e, first_text_row(e), 0);
@@ -239,7 +247,7 @@ void show_memory_info(Editor& e) {
 }
 
 void show_sign_on(Editor& e) {
-    show_top_text(e, sign_on_screen.data());
+    show_top_text(e, markup_from_text(sign_on_text()).data());
     wait_esc_or_space(e);
     request_redraw(e, level_window);
 }
