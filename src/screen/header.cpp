@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "buffer/text_buffer.h"
-#include "screen/markup_text.h"
 #include "screen/screen.h"
+#include "screen/markup_text.h"
 #include "screen/screen_geometry.h"
 
 namespace koz {
