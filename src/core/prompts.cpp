@@ -1,11 +1,11 @@
 #include "core/prompts.h"
 
 #include <array>
-#include <vector>
 
 #include "core/key_input.h"
 #include "core/startup.h"
 #include "edit/paste.h"
+#include "screen/markup_text.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -52,21 +52,7 @@ std::optional<uint8_t> literal_key(Editor& e) {
 }  // namespace
 
 void show_text_prompt(Editor& e, std::string_view prompt) {
-    std::vector<uint8_t> s;
-    s.reserve(prompt.size() + 4);
-    for (char c : prompt) {
-        if (c == '{') {
-            s.push_back(markup::mark);
-            s.push_back(markup::mark_on);
-        } else if (c == '}') {
-            s.push_back(markup::mark);
-            s.push_back(markup::mark_off);
-        } else {
-            s.push_back(static_cast<uint8_t>(c));
-        }
-    }
-    s.push_back(markup::end);
-    show_prompt(e, s.data());
+    show_prompt(e, markup_from_text(prompt).data());
 }
 
 uint8_t read_line(Editor& e, uint8_t limit) {

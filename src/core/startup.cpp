@@ -15,6 +15,7 @@
 #include "dos/file_commands.h"
 #include "edit/find_replace.h"
 #include "platform/dos_fs.h"
+#include "screen/help.h"
 #include "screen/screen.h"
 #include "screen/split_screen.h"
 
@@ -142,6 +143,7 @@ bool start_up(Editor& e, std::string_view command_tail) {
         e.terminal.insert_line.length = 0;
         e.terminal.delete_line.length = 0;
     }
+    if (e.block.not_installed) show_sign_on(e);
     return true;
 }
 

@@ -131,6 +131,8 @@ void type_char(Editor& e, uint8_t c) {
     else
         request_redraw(e, level_rest_of_line);
     advance_screen_col(e);
+    // Kept right character by character: a stamp types several in one command.
+    if (f.cursor_col < 0xFFFF) ++f.cursor_col;
     if (f.insert_mode)
         request_redraw(e, level_rest_of_line);
     else

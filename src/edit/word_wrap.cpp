@@ -370,7 +370,6 @@ Outcome reformat_lines(Editor& e) {
 void word_wrap_check(Editor& e) {
     FileState& f = e.file;
     if (f.cur_right_margin < 2) return;
-    if (f.cursor_col < 0xFFFF) ++f.cursor_col;
     // Typing inside the margin costs nothing more; control codes are counted only past it.
     if (!past_right_margin(f, f.cursor_col)) return;
     if (!overflows(e, f.cursor_col, controls_before_cursor(f))) return;

@@ -9,9 +9,10 @@
 
 namespace koz {
 
-// Run by type_char after it inserted anything but a space. When the new character passed the
-// right margin, the line is broken after the last space (or, with hyphenation, hyphen) before
-// it and the cursor stays after the character; "Cannot Reformat" when there is no usable break.
+// Run by type_char after it inserted anything but a space, with cursor_col already past the new
+// character. When the new character passed the right margin, the line is broken after the last
+// space (or, with hyphenation, hyphen) before it and the cursor stays after the character;
+// "Cannot Reformat" when there is no usable break.
 void word_wrap_check(Editor& e);
 
 // ^B: reformats from the start of the cursor line to the end of its paragraph, with screen

@@ -60,15 +60,44 @@ std::optional<std::string> command_of_tail(std::string_view tail) {
     return std::nullopt;
 }
 
-int spawn_wait(std::vector<std::string> argv) {
+// Runs the child in `dir` and waits for it, as system() does: ^C and ^\ typed while it runs
+// are the child's business and must not end the editor, and the child starts with the signal
+// dispositions and mask of a fresh program, not with what the editor ignores or blocks.
+int spawn_wait(std::vector<std::string> argv, const std::filesystem::path& dir) {
     std::vector<char*> av;
     for (auto& a : argv) av.push_back(a.data());
     av.push_back(nullptr);
+
+    constexpr int parent_ignores[] = {SIGINT, SIGQUIT};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous[2] {};
+    for (int i = 0; i < 2; ++i) sigaction(parent_ignores[i], &ignore, &previous[i]);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGHUP, SIGTERM, SIGWINCH})
+        sigaddset(&defaults, sig);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
     pid_t pid;
-    if (posix_spawnp(&pid, av[0], nullptr, nullptr, av.data(), environ) != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    int status = -1;
+    if (posix_spawnp(&pid, av[0], &actions, &attr, av.data(), environ) == 0) {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
     }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    for (int i = 0; i < 2; ++i) sigaction(parent_ignores[i], &previous[i], nullptr);
     return status;
 }
 
@@ -272,7 +301,7 @@ DosError HostPlatform::exec(std::string_view program, std::string_view tail) {
     }
     present(true);
     terminal_.suspend();
-    int status = spawn_wait(argv);
+    int status = spawn_wait(argv, fs_->current_host_directory());
     terminal_.resume();
     shown_ = CellScreen{};  // the child drew over the screen
     return status < 0 ? DosError::file_not_found : DosError::none;

@@ -8,6 +8,7 @@
 #include "buffer/text_buffer.h"
 #include "dos/dual_files.h"
 #include "screen/screen.h"
+#include "screen/markup_text.h"
 #include "screen/screen_geometry.h"
 
 namespace koz {
@@ -28,11 +29,9 @@ constexpr int prefix_key_col = 71;
 constexpr int prefix_field_cells = 5;
 constexpr int number_cells = 5;
 
-// The fixed part: a first byte for the "*", 29 spaces, "Ln", six spaces, "Cl", two spaces, and
-// the rest of the row cleared.
-constexpr std::array<uint8_t, 17> header_template = {
-    ' ', markup::spaces, 29, 'L', 'n', ' ', ' ', ' ', ' ', ' ', ' ', 'C', 'l', ' ', ' ',
-    markup::line_end, markup::end};
+// The fixed part: a first byte for the "*" (overwritten before printing), 29 spaces, "Ln", six
+// spaces, "Cl", two spaces, and the rest of the row cleared.
+constexpr auto header_template = markup_text<"*                             Ln      Cl  \n">();
 
 bool pages_mode(const Editor& e) { return e.file.file_mode != 'N'; }
 

@@ -50,6 +50,7 @@ TEST(StartUp, FirstRunQuestion) {
         test::EditorHarness h;
         h.data.block.not_installed = 0xFF;
         h.platform.push_code(static_cast<uint8_t>(c.answer));
+        h.platform.push_code(0x1B);  // leaves the sign-on screen that follows
         EXPECT_EQ(h.start(), c.runs) << c.answer;
         EXPECT_EQ(h.data.block.ibm_compatible, c.ibm) << c.answer;
         EXPECT_NE(h.platform.console_bytes().find("Are you using a 100% IBM PC compatible computer?  (Y/N)"),
