@@ -72,7 +72,14 @@ bool replace_file(const std::string& path, std::span<const uint8_t> bytes) {
     }
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes);
-    if (ok && exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok && exists) {
+        // Same owner where allowed (only root may give a file away); then the mode,
+        // since a change of owner can clear set-id bits.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            // Not ours to give away: the file becomes the user's own, as any save does.
+        }
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
     if (ok) ok = ::fsync(fd) == 0;
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;

@@ -34,13 +34,16 @@ void fail(Console& c, std::string_view message) {
 std::optional<size_t> find_block(std::span<const uint8_t> image) {
     if (image.size() < installation_block_size) return std::nullopt;
     const size_t positions = image.size() - installation_block_size;
-    auto first = std::search(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(positions),
-                             block_key.begin(), block_key.end());
-    if (first == image.begin() + static_cast<std::ptrdiff_t>(positions)) return std::nullopt;
-    if (std::search(first + 1, image.end(), block_key.begin(), block_key.end()) != image.end() ||
-        std::search(image.begin(), first, block_key.begin(), block_key.end()) != first)
-        return std::nullopt;
-    return static_cast<size_t>(first - image.begin());
+    auto key_at = [&](size_t at) {
+        return std::equal(block_key.begin(), block_key.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    size_t at = 0;
+    while (at < positions && !key_at(at)) ++at;
+    if (at == positions) return std::nullopt;
+    for (size_t other = at + 1; other + block_key.size() <= image.size(); ++other) {
+        if (key_at(other)) return std::nullopt;
+    }
+    return at;
 }
 
 void run_kinstall(Console& c, const std::optional<std::string>& path) {

@@ -59,6 +59,29 @@ TEST(Kinstall, RefusesWhatIsNotOneEditorFile) {
     EXPECT_EQ(d.read("block"), only_block);
 }
 
+// The scan covers the first size - 0x778 positions; the key may run past them.
+TEST(Kinstall, FindsTheKeyWhereTheWholeBlockFits) {
+    const size_t size = 3000;
+    const size_t positions = size - installation_block_size;
+    struct Case {
+        std::vector<size_t> keys_at;
+        std::optional<size_t> found;
+    };
+    const Case cases[] = {
+        {{0}, 0},
+        {{positions - 1}, positions - 1},
+        {{positions}, std::nullopt},
+        {{}, std::nullopt},
+        {{10, 2000}, std::nullopt},
+        {{10, size - block_key.size()}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image(size, 'K');
+        for (size_t at : c.keys_at) std::copy(block_key.begin(), block_key.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+        EXPECT_EQ(find_block(image), c.found) << (c.keys_at.empty() ? 0 : c.keys_at.back());
+    }
+}
+
 TEST(Kinstall, QuitAndAbortLeaveTheFileUntouched) {
     ScratchDir d;
     const std::vector<uint8_t> image = editor_image(installed_block());
