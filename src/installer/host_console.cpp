@@ -193,11 +193,11 @@ uint8_t HostConsole::read_key() {
     for (;;) {
         int b = next_byte(-1);
         if (b == esc) {
-            if (input_.empty()) {
-                pollfd p{in_, POLLIN, 0};
-                if (::poll(&p, 1, esc_wait_ms) <= 0) return esc;  // a lone Esc
-            }
-            if (!input_.empty() && static_cast<uint8_t>(input_.front()) == esc) return esc;
+            const int next = next_byte(esc_wait_ms);
+            if (next < 0) return esc;  // a lone Esc
+            input_.insert(input_.begin(), static_cast<char>(next));
+            // Esc typed ahead of another key (Enter, a control key, Esc) stays two keys.
+            if (next < 0x20 || next == 0x7F) return esc;
             skip_sequence();
             extended_code_pending_ = true;
             return 0;
