@@ -221,19 +221,24 @@ void edit_function_keys(Installer& k) {
         size_t number = 0;  // 1 to 10 once a key is chosen
         char digit = 0;
         while (number == 0) {
-            uint8_t key = menu_key(k);
+            const uint8_t key = menu_key(k);
+            const size_t range = std::string_view("NSCA").find(static_cast<char>(key));
             if (key == key_enter) return;
             if (key == 'Z') {
                 zap(k, KeyArea::function_keys);
                 break;
             }
-            if (std::string_view("NSCA").find(static_cast<char>(key)) != std::string_view::npos) {
-                k.fkey_range = static_cast<uint8_t>(10 * std::string_view("NSCA").find(static_cast<char>(key)));
+            if (range != std::string_view::npos) {
+                k.fkey_range = static_cast<uint8_t>(10 * range);
                 break;
             }
-            if (key >= '1' && key <= '9') number = key - '0';
-            if (key == '0' || key == ':') number = 10;
-            digit = static_cast<char>(key == ':' ? '0' : key);
+            if (key >= '1' && key <= '9') {
+                number = key - '0';
+                digit = static_cast<char>(key);
+            } else if (key == '0' || key == ':') {
+                number = 10;
+                digit = '0';
+            }
         }
         if (number == 0) continue;
         new_definition_prompt(k, digit);

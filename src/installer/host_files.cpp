@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <csignal>
 #include <filesystem>
 
 namespace koz::installer {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool write_all(int fd, std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
@@ -20,6 +23,36 @@ bool write_all(int fd, std::span<const uint8_t> bytes) {
         bytes = bytes.subspan(static_cast<size_t>(n));
     }
     return true;
+}
+
+// Writes a temporary file in the target's folder and renames it over the target; `old`
+// is the target's status when it exists.
+bool write_beside(const fs::path& target, const struct stat* old, std::span<const uint8_t> bytes) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = dir / ("." + target.filename().string() + ".kinstall-" + std::to_string(::getpid()) +
+                      "-" + std::to_string(attempt));
+        // A new file gets the usual mode less the umask; an old file's mode is copied.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool ok = write_all(fd, bytes);
+    if (ok && old) {
+        // The same owner where allowed, then the mode, since a change of owner can clear
+        // set-id bits.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+            // Not ours to give away: the file becomes the user's own, as any save does.
+        }
+        ok = ::fchmod(fd, old->st_mode & 07777) == 0;
+    }
+    if (ok) ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
 }
 
 }  // namespace
@@ -48,7 +81,6 @@ FileRead read_file(const std::string& path, size_t limit) {
 }
 
 bool replace_file(const std::string& path, std::span<const uint8_t> bytes) {
-    namespace fs = std::filesystem;
     if (path.empty()) return false;
     std::error_code ec;
     fs::path target(path);
@@ -60,30 +92,14 @@ bool replace_file(const std::string& path, std::span<const uint8_t> bytes) {
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) return false;
 
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = dir / ("." + target.filename().string() + ".kinstall-" + std::to_string(::getpid()) +
-                      "-" + std::to_string(attempt));
-        // A new file gets the usual mode less the umask; an old file's mode is copied.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = write_all(fd, bytes);
-    if (ok && exists) {
-        // Same owner where allowed (only root may give a file away); then the mode,
-        // since a change of owner can clear set-id bits.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Not ours to give away: the file becomes the user's own, as any save does.
-        }
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    }
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    // No signal may end the program between creating the temporary file and renaming or
+    // removing it; one that comes meanwhile is delivered after.
+    sigset_t blocked, old_mask;
+    sigemptyset(&blocked);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaddset(&blocked, sig);
+    sigprocmask(SIG_BLOCK, &blocked, &old_mask);
+    const bool ok = write_beside(target, exists ? &old : nullptr, bytes);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     return ok;
 }
 
