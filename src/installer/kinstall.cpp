@@ -34,15 +34,16 @@ void fail(Console& c, std::string_view message) {
 std::optional<size_t> find_block(std::span<const uint8_t> image) {
     if (image.size() < installation_block_size) return std::nullopt;
     const size_t positions = image.size() - installation_block_size;
-    auto key_at = [&](size_t at) {
-        return std::equal(block_key.begin(), block_key.end(), image.begin() + static_cast<std::ptrdiff_t>(at));
+    // Where the key occurs first at or after `from`, starting before `end`.
+    auto find_key = [&](size_t from, size_t end) -> std::optional<size_t> {
+        if (from >= end) return std::nullopt;
+        const size_t span = std::min(image.size(), end - 1 + block_key.size()) - from;
+        const void* hit = ::memmem(image.data() + from, span, block_key.data(), block_key.size());
+        if (!hit) return std::nullopt;
+        return static_cast<size_t>(static_cast<const uint8_t*>(hit) - image.data());
     };
-    size_t at = 0;
-    while (at < positions && !key_at(at)) ++at;
-    if (at == positions) return std::nullopt;
-    for (size_t other = at + 1; other + block_key.size() <= image.size(); ++other) {
-        if (key_at(other)) return std::nullopt;
-    }
+    std::optional<size_t> at = find_key(0, positions);
+    if (!at || find_key(*at + 1, image.size())) return std::nullopt;
     return at;
 }
 

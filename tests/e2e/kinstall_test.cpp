@@ -2,6 +2,7 @@
 // koz starting with the settings chosen.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,51 @@ TEST(KinstallTerminal, FirstInstallationReachesTheEditor) {
                            3000))
         << k.screen();
     k.send("\x0bq");
+}
+
+// The whole file at once (a byte at a time is slow in a sanitizer build).
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// The process the pane's shell is running, or 0.
+int child_of(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    int child = 0;
+    in >> child;
+    return child;
+}
+
+// The terminal is raw only while kinstall waits for a key; whichever way it ends there,
+// the shell gets its own modes back and the editor file is as it was.
+TEST(KinstallTerminal, TerminalComesBackAfterCtrlCAndAfterASignal) {
+    Workspace w;
+    const std::string koz = file_bytes(w.koz());
+    for (int signal_number : {0, SIGTERM, SIGHUP}) {
+        std::filesystem::remove(w.dir() / "after");
+        TmuxSession t(w.dir(), "stty -g > before; " + quote(KINSTALL_BINARY) + " ./koz; stty -g > after");
+        ASSERT_TRUE(t.wait_for_text("Choose option, or <H>elp:")) << t.screen();
+        t.send("O");
+        ASSERT_TRUE(t.wait_for_text("Create BAKup files:  Y :")) << t.screen();
+        t.send("n");  // a change that must not reach the file
+        ASSERT_TRUE(t.wait_for_text("Use EOF marker:  N :")) << t.screen();
+        if (signal_number == 0) {
+            t.send("\x03");
+            EXPECT_TRUE(t.wait_for_text("* Aborted *")) << t.screen();
+        } else {
+            int kinstall = 0;
+            t.wait_for([&] { return (kinstall = child_of(t.pid())) > 0; });
+            ASSERT_GT(kinstall, 0);
+            kill(kinstall, signal_number);
+        }
+        ASSERT_TRUE(t.wait_for([&] { return !w.read("after").empty(); })) << signal_number << t.screen();
+        EXPECT_EQ(w.read("before"), w.read("after")) << signal_number;
+        EXPECT_TRUE(file_bytes(w.koz()) == koz) << signal_number;
+    }
 }
 
 }  // namespace
