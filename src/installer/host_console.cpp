@@ -24,7 +24,9 @@ struct TerminalRestore {
 };
 TerminalRestore terminal_restore;
 
-constexpr int caught_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+// Stop and continue, the ways a process is asked to end, and the faults that end it.
+constexpr int caught_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTSTP, SIGCONT,
+                                  SIGPIPE, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL};
 
 void set_raw(int fd, const termios& cooked) {
     termios raw = cooked;
@@ -45,7 +47,12 @@ void on_signal(int sig) {
     }
     if (terminal_restore.raw) tcsetattr(terminal_restore.fd, TCSANOW, &terminal_restore.cooked);
     if (sig == SIGTSTP) {
+        // Stop now, with the default action; the signal is blocked inside its handler.
         signal(SIGTSTP, SIG_DFL);
+        sigset_t tstp;
+        sigemptyset(&tstp);
+        sigaddset(&tstp, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
         raise(SIGTSTP);
         signal(SIGTSTP, on_signal);
         errno = saved_errno;
