@@ -2,7 +2,6 @@
 // KOP, KOK and KOF definition files that carry a printer or a set of keys between copies.
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
