@@ -95,14 +95,14 @@ void edit_printer(Installer& k) {
     constexpr size_t string_slot = 8;
     auto strings = std::span(b.toggle_strings);
     for (size_t t = 0; t < toggles.size(); ++t) {
-        prompt(k, "^" + std::string(1, toggles[t]) + " toggle on [07]:");
+        prompt(k, shown(static_cast<uint8_t>(toggles[t] - 0x40)).append(" toggle on [07]:"));
         edit_variable_bytes(k, strings.subspan(2 * t * string_slot, string_slot));
         prompt(k, "   ...and off [07]:");
         edit_variable_bytes(k, strings.subspan((2 * t + 1) * string_slot, string_slot));
     }
     constexpr std::string_view switches = "QWERAN";
     for (size_t s = 0; s < switches.size(); ++s) {
-        prompt(k, "^" + std::string(1, switches[s]) + " switch [07]:");
+        prompt(k, shown(static_cast<uint8_t>(switches[s] - 0x40)).append(" switch [07]:"));
         edit_variable_bytes(k, std::span(b.switch_strings).subspan(s * string_slot, string_slot));
     }
 }
