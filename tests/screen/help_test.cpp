@@ -164,8 +164,13 @@ TEST_F(HelpTest, FileSizeInTenthsOfAKilobyte) {
     };
     for (const Case& c : cases) {
         set_text(c.text + "|");
+        f().lf_line_ends = 0x00;  // a text written with CR LF
         EXPECT_EQ(file_size_field(f()), c.field) << c.text.size();
     }
+    // Written with LF alone, a line end is one byte.
+    set_text(std::string(400, '\r') + "|");
+    f().lf_line_ends = 0xFF;
+    EXPECT_EQ(file_size_field(f()), " 0.4k");
 }
 
 TEST_F(HelpTest, WordCountRule) {
