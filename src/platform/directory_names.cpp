@@ -16,6 +16,16 @@ bool same_time(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+        const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
 int64_t nanoseconds(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
@@ -88,10 +98,35 @@ std::optional<std::string> DirectoryNames::find(const stdfs::path& dir, std::str
             return spelling;
         }
     }
+    // A name without '~' is no alias: it can only be a twin in another spelling, which one
+    // pass over the names finds without working out every alias of a large directory.
+    if (upper.find('~') == std::string::npos && !cached_listing(dir, d)) {
+        std::optional<std::string> best = scan_for_twin(dir, upper);
+        if (best) d.names[upper] = *best;
+        return best;
+    }
     if (!listing(dir, d)) return std::nullopt;
     const auto it = d.names.find(upper);
     if (it == d.names.end()) return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> DirectoryNames::scan_for_twin(const stdfs::path& dir,
+                                                         std::string_view upper) {
+    DIR* stream = ::opendir(dir.c_str());
+    if (!stream) return std::nullopt;
+    ++directories_read_;
+    std::optional<std::string> best;
+    while (const dirent* e = ::readdir(stream)) {
+        const std::string_view name = e->d_name;
+        if (!same_ignoring_case(name, upper)) continue;
+        if (best && !keeps_dos_name_before(name, *best)) continue;
+        const bool maybe_link = e->d_type == DT_LNK || e->d_type == DT_UNKNOWN;
+        if (!root_is_host_root_ && maybe_link && !visible(dir / name)) continue;
+        best = std::string(name);
+    }
+    ::closedir(stream);
+    return best;
 }
 
 std::optional<std::string> DirectoryNames::dos_name_of(const stdfs::path& dir,
@@ -115,16 +150,23 @@ std::optional<std::vector<DirectoryNames::Entry>> DirectoryNames::entries(const 
     return l->entries;
 }
 
+const DirectoryNames::Listing* DirectoryNames::cached_listing(const stdfs::path& dir, Directory& d) {
+    if (!d.listing || !d.listing->settled) return nullptr;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return nullptr;
+    if (d.listing->dev == st.st_dev && d.listing->ino == st.st_ino &&
+        same_time(d.listing->mtime, st.st_mtim) && same_time(d.listing->ctime, st.st_ctim)) {
+        return &*d.listing;
+    }
+    return nullptr;
+}
+
 const DirectoryNames::Listing* DirectoryNames::listing(const stdfs::path& dir, Directory& d) {
+    if (const Listing* cached = cached_listing(dir, d)) return cached;
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         d.listing.reset();
         return nullptr;
-    }
-    if (d.listing && d.listing->settled && d.listing->dev == st.st_dev &&
-        d.listing->ino == st.st_ino && same_time(d.listing->mtime, st.st_mtim) &&
-        same_time(d.listing->ctime, st.st_ctim)) {
-        return &*d.listing;
     }
 
     timespec listed_at{};
@@ -164,9 +206,12 @@ const DirectoryNames::Listing* DirectoryNames::listing(const stdfs::path& dir, D
     for (const auto& [dos, host] : d.names) {
         const auto it = entry_of(host);
         if (it == l.entries.end() || it->host != host) continue;
-        const bool own = dos == upper_case(host) && is_valid_dos_name(host);
-        const bool had_own = !it->dos.empty() && it->dos == upper_case(host) && is_valid_dos_name(host);
-        if (it->dos.empty() || (own && !had_own) || (!had_own && dos < it->dos)) it->dos = dos;
+        // A DOS name equal to the host name but for case is the host's own 8.3 name.
+        const bool own = same_ignoring_case(dos, host);
+        if (it->dos.empty() || (own ? !same_ignoring_case(it->dos, host)
+                                    : !same_ignoring_case(it->dos, host) && dos < it->dos)) {
+            it->dos = dos;
+        }
     }
     d.listing = std::move(l);
     return &*d.listing;

@@ -69,6 +69,10 @@ private:
     Directory& directory(const std::filesystem::path& dir);
     // The directory's current listing: reused when still valid, else read again.
     const Listing* listing(const std::filesystem::path& dir, Directory& d);
+    // The kept listing when the directory has not changed since; else nullptr.
+    const Listing* cached_listing(const std::filesystem::path& dir, Directory& d);
+    // The entry of dir that keeps the 8.3 name `upper` among its case twins.
+    std::optional<std::string> scan_for_twin(const std::filesystem::path& dir, std::string_view upper);
     bool visible(const std::filesystem::path& entry) const;
 
     std::filesystem::path root_;

@@ -168,10 +168,12 @@ TEST_F(AliasFsTest, ExactSpellingsAreFoundWithoutReadingDirectories) {
     EXPECT_EQ(fs.directories_read(), at_start);
     EXPECT_EQ(read_all(fs, "MIXED.TXT"), "m");
     EXPECT_EQ(fs.directories_read(), at_start + 1);
+    EXPECT_EQ(read_all(fs, "LONGNA~1.TXT"), "l");
+    EXPECT_EQ(fs.directories_read(), at_start + 2);
     // Once found, a name is looked up under the spelling it was found with.
     EXPECT_EQ(read_all(fs, "MIXED.TXT"), "m");
     EXPECT_EQ(read_all(fs, "LONGNA~1.TXT"), "l");
-    EXPECT_EQ(fs.directories_read(), at_start + 1);
+    EXPECT_EQ(fs.directories_read(), at_start + 2);
 }
 
 // A directory that has not changed is read once; one that changed is read again, even when
