@@ -30,17 +30,6 @@ int64_t nanoseconds(const timespec& t) {
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// A directory changed within one tick of the file system's clock keeps its times, so a listing
-// can be trusted only when the directory's last change lies clearly before the listing began:
-// by more than a clock tick where times carry nanoseconds, by two seconds where they are whole
-// seconds (as on FAT).
-bool settled_before(const struct stat& st, const timespec& listed_at) {
-    const bool whole_seconds = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
-    const int64_t margin = whole_seconds ? 2'000'000'000 : 100'000'000;
-    const int64_t changed = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
-    return changed + margin < nanoseconds(listed_at);
-}
-
 // A file still being written by a save (ours or another editor's): not there yet for DOS.
 bool is_work_file(std::string_view name) {
     constexpr std::string_view prefix = ".koz-";
@@ -54,6 +43,13 @@ bool is_work_file(std::string_view name) {
 }
 
 }  // namespace
+
+bool settled_before(const timespec& mtime, const timespec& ctime, const timespec& listed_at) {
+    const bool whole_seconds = mtime.tv_nsec == 0 && ctime.tv_nsec == 0;
+    const int64_t margin = whole_seconds ? 2'000'000'000 : 100'000'000;
+    const int64_t changed = std::max(nanoseconds(mtime), nanoseconds(ctime));
+    return changed + margin < nanoseconds(listed_at);
+}
 
 DirectoryNames::DirectoryNames(stdfs::path root)
     : root_(std::move(root)), root_is_host_root_(root_ == root_.root_path()) {}
@@ -194,7 +190,7 @@ const DirectoryNames::Listing* DirectoryNames::listing(const stdfs::path& dir, D
     l.ino = st.st_ino;
     l.mtime = st.st_mtim;
     l.ctime = st.st_ctim;
-    l.settled = settled_before(st, listed_at);
+    l.settled = settled_before(st.st_mtim, st.st_ctim, listed_at);
     l.entries.reserve(hosts.size());
     for (std::string& host : hosts) l.entries.push_back({std::move(host), {}});
     // Each entry is listed under one name: its own 8.3 name when it has it, else its alias

@@ -16,6 +16,12 @@
 
 namespace koz::platform {
 
+// A directory changed within one tick of the file system's clock keeps its times, so a
+// listing read at listed_at can be reused while the times stay the same only when the
+// directory's last change lies clearly before the reading: by more than a clock tick where
+// times carry nanoseconds, by two seconds where they are whole seconds (as on FAT).
+bool settled_before(const timespec& mtime, const timespec& ctime, const timespec& listed_at);
+
 // Names of one run. A DOS name found or handed out once keeps naming the same host entry while
 // that entry exists, whatever else appears beside it, so that a file open under an alias is
 // never saved over a neighbour. Directories are read only when a name is not found under its

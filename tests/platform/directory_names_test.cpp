@@ -201,5 +201,28 @@ TEST_F(AliasFsTest, ListingsAreReusedOnlyWhileTheDirectoryIsUnchanged) {
     EXPECT_EQ(listing(fs, "DIR\\L*.*"), std::vector<std::string>{"LATE.TXT"});
 }
 
+TEST(DirectoryListing, OnlyAListingReadWellAfterTheLastChangeIsReused) {
+    struct Case {
+        timespec mtime;
+        timespec ctime;
+        timespec listed_at;
+        bool settled;
+    };
+    const Case cases[] = {
+        {{100, 5}, {100, 5}, {100, 6}, false},                  // the same tick
+        {{100, 5}, {100, 5}, {100, 90'000'000}, false},         // within a coarse clock's tick
+        {{100, 5}, {100, 5}, {100, 200'000'000}, true},
+        {{100, 5}, {101, 5}, {101, 50'000'000}, false},         // the last change counts
+        {{100, 0}, {100, 0}, {101, 500'000'000}, false},        // whole seconds: two seconds
+        {{100, 0}, {100, 0}, {102, 100'000'000}, true},
+        {{100, 5}, {100, 5}, {99, 0}, false},                   // a clock behind the disk's
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(settled_before(c.mtime, c.ctime, c.listed_at), c.settled)
+            << c.ctime.tv_sec << "." << c.ctime.tv_nsec << " listed at " << c.listed_at.tv_sec << "."
+            << c.listed_at.tv_nsec;
+    }
+}
+
 }  // namespace
 }  // namespace koz::platform
