@@ -21,8 +21,6 @@ namespace {
 
 char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool is_name_char(char c) { return is_dos_name_char(c); }
-
 // A directory entry's name as DOS stores it: name padded to 8, extension padded to 3.
 using Fcb = std::array<char, 11>;
 
@@ -56,7 +54,7 @@ std::optional<Fcb> parse_pattern(std::string_view pattern) {
             limit = 11;
             continue;
         }
-        if (c != '*' && c != '?' && !is_name_char(c)) return std::nullopt;
+        if (c != '*' && c != '?' && !is_dos_name_char(c)) return std::nullopt;
         if (c == '*') {
             while (pos < limit) out[pos++] = '?';
         } else if (pos < limit) {
