@@ -84,16 +84,28 @@ std::optional<std::string> DirectoryNames::find_bound(const stdfs::path& dir,
 }
 
 std::optional<std::string> DirectoryNames::find(const stdfs::path& dir, std::string_view dos_name) {
+    if (std::optional<std::string> spelled = find_spelled(dir, dos_name)) return spelled;
+    return find_by_reading(dir, dos_name);
+}
+
+std::optional<std::string> DirectoryNames::find_spelled(const stdfs::path& dir,
+                                                        std::string_view dos_name) {
     if (std::optional<std::string> bound = find_bound(dir, dos_name)) return bound;
-    Directory& d = directory(dir);
     const std::string upper = upper_case(dos_name);
     // The two spellings that keep a DOS name before any other twin (one lookup each).
     for (std::string spelling : {upper, lower_case(upper)}) {
         if (visible(dir / spelling)) {
-            d.names[upper] = spelling;
+            directory(dir).names[upper] = spelling;
             return spelling;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> DirectoryNames::find_by_reading(const stdfs::path& dir,
+                                                           std::string_view dos_name) {
+    Directory& d = directory(dir);
+    const std::string upper = upper_case(dos_name);
     // A name without '~' is no alias: it can only be a twin in another spelling, which one
     // pass over the names finds without working out every alias of a large directory.
     if (upper.find('~') == std::string::npos && !cached_listing(dir, d)) {

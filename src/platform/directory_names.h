@@ -38,6 +38,12 @@ public:
     // Only a name already bound to an existing entry; never reads the directory.
     std::optional<std::string> find_bound(const std::filesystem::path& dir,
                                           std::string_view dos_name);
+    // A bound name, or one that exists in upper or lower case; never reads the directory.
+    std::optional<std::string> find_spelled(const std::filesystem::path& dir,
+                                            std::string_view dos_name);
+    // What find() adds to find_spelled(): other spellings and aliases, read from the directory.
+    std::optional<std::string> find_by_reading(const std::filesystem::path& dir,
+                                               std::string_view dos_name);
     // The DOS name of the existing entry host in dir (its 8.3 name, else its alias).
     std::optional<std::string> dos_name_of(const std::filesystem::path& dir,
                                            const std::string& host);

@@ -157,6 +157,15 @@ std::optional<std::string> DosFileSystem::renamed_host(const stdfs::path& dir,
     return std::nullopt;
 }
 
+std::optional<std::string> DosFileSystem::removed_host(const stdfs::path& dir,
+                                                       std::string_view dos_name) const {
+    const auto it = removed_.find((dir / upper_case(dos_name)).native());
+    if (it == removed_.end()) return std::nullopt;
+    std::error_code ec;
+    if (stdfs::exists(stdfs::symlink_status(dir / it->second, ec))) return std::nullopt;
+    return it->second;
+}
+
 DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
                                                           bool last_may_be_missing) const {
     using Result = DosResult<Resolved>;
@@ -190,18 +199,27 @@ DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
             std::optional<std::string> found;
             if (last && last_may_be_missing) {
                 // A file being written again after its backup rename goes back under the
-                // host name it had, even where a neighbour now answers to its DOS name.
+                // host name it had, even where a neighbour now answers to its DOS name; one
+                // this run removed comes back under its old spelling (a save's backup) without
+                // reading a large directory for twins.
+                const auto missing = [&](std::string host) {
+                    out.components.push_back(std::move(host));
+                    out.dos.push_back(upper_case(part));
+                    out.exists = false;
+                    return Result{std::move(out)};
+                };
                 found = names_.find_bound(dir, part);
                 if (!found) {
-                    if (std::optional<std::string> old = renamed_host(dir, part)) {
-                        out.components.push_back(std::move(*old));
-                        out.dos.push_back(upper_case(part));
-                        out.exists = false;
-                        return Result{std::move(out)};
-                    }
+                    if (std::optional<std::string> old = renamed_host(dir, part)) return missing(*old);
+                    found = names_.find_spelled(dir, part);
                 }
+                if (!found) {
+                    if (std::optional<std::string> old = removed_host(dir, part)) return missing(*old);
+                    found = names_.find_by_reading(dir, part);
+                }
+            } else {
+                found = names_.find(dir, part);
             }
-            if (!found) found = names_.find(dir, part);
             if (!found) {
                 if (last && last_may_be_missing) {
                     out.components.push_back(lower_case(part));
@@ -536,6 +554,7 @@ DosError DosFileSystem::remove(std::string_view dos_path) {
     struct stat st {};
     if (::lstat(host.c_str(), &st) == 0 && is_read_only(host.c_str(), st)) return DosError::access_denied;
     if (::unlink(host.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
+    removed_[(host.parent_path() / r.value.dos.back()).native()] = host.filename().string();
     return DosError::none;
 }
 

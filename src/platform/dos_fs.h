@@ -131,6 +131,11 @@ private:
     // The host name of a file renamed away from dos_name in dir and not there since.
     std::optional<std::string> renamed_host(const std::filesystem::path& dir,
                                             std::string_view dos_name) const;
+    // Files removed during this run: host directory / DOS name -> the host name it had.
+    std::map<std::string, std::string> removed_;
+    // The host name of a file removed from dos_name in dir and not there since.
+    std::optional<std::string> removed_host(const std::filesystem::path& dir,
+                                            std::string_view dos_name) const;
 
     struct Resolved {
         std::vector<std::string> components;  // host names below root_

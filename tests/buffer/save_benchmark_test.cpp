@@ -1,8 +1,8 @@
 // A benchmark to run by hand, not a timed test:
 //   build/test/koz_tests --gtest_also_run_disabled_tests --gtest_filter='*SaveInABigFolder*'
 // It saves a 60 KB file with ^KS in an empty folder and in one of 5,000 entries (half of them
-// with long names, reached through aliases) and prints the time per save and the number of
-// directories read.
+// with long names, reached through aliases), both a file with an 8.3 name and one reached
+// through its alias, and prints the time per save and the number of directories read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,9 +28,9 @@ struct SaveTiming {
     double directories_read_per_save = 0;
 };
 
-SaveTiming time_saves(test::EditorHarness& h, const std::string& folder, int saves) {
+SaveTiming time_saves(test::EditorHarness& h, const std::string& folder, const std::string& file, int saves) {
     h.e.file.file_name.fill(0);
-    const std::string name = "C:\\" + folder + "\\NOTES.TXT";
+    const std::string name = "C:\\" + folder + "\\" + file;
     std::copy(name.begin(), name.end(), h.e.file.file_name.begin());
     std::vector<double> ms;
     const uint64_t read_before = h.platform.files().directories_read();
@@ -64,14 +64,17 @@ TEST(SaveBenchmark, DISABLED_SaveInABigFolder) {
     }
     std::string text;
     while (text.size() < 60 * 1024) text += "A line of some sixty characters of text, to fill the file.\r\n";
-    for (const char* folder : {"empty", "full"}) std::ofstream(root / folder / "notes.txt", std::ios::binary) << text;
+    for (const char* folder : {"empty", "full"}) {
+        std::ofstream(root / folder / "notes.txt", std::ios::binary) << text;
+        std::ofstream(root / folder / "My Notes.txt", std::ios::binary) << text;
+    }
 
     ASSERT_TRUE(h.start("EMPTY\\NOTES.TXT"));
     constexpr int saves = 25;
-    for (int round = 0; round < 2; ++round) {
-        const SaveTiming empty = time_saves(h, "EMPTY", saves);
-        const SaveTiming full = time_saves(h, "FULL", saves);
-        std::cout << "[ bench    ] ^KS of a " << text.size() << "-byte file, median of " << saves
+    for (const char* file : {"NOTES.TXT", "MYNOTE~1.TXT", "NOTES.TXT", "MYNOTE~1.TXT"}) {
+        const SaveTiming empty = time_saves(h, "EMPTY", file, saves);
+        const SaveTiming full = time_saves(h, "FULL", file, saves);
+        std::cout << "[ bench    ] ^KS of " << file << ", " << text.size() << " bytes, median of " << saves
                   << ": empty folder " << empty.median_ms << " ms (" << empty.directories_read_per_save
                   << " directory reads per save), 5,000 entries " << full.median_ms << " ms ("
                   << full.directories_read_per_save << " directory reads per save), ratio "

@@ -143,6 +143,31 @@ TEST_F(AliasFsTest, ANameKeepsItsFileWhenNeighboursComeAndGo) {
     EXPECT_EQ(read_all(fresh, "NOTES.TXT"), "upper");
 }
 
+// Saved again and again, as a user saves, a file costs no directory reading after the first
+// save, even in a folder of thousands: every name is found under a spelling known to be its.
+TEST_F(AliasFsTest, RepeatedSavesReadNoDirectory) {
+    put("big/notes.txt", "0");
+    put("big/My Notes.txt", "0");
+    for (int i = 0; i < 50; ++i) put("big/Other File " + std::to_string(i) + ".txt", "");
+    DosFileSystem fs(root_, root_ / "big");
+    for (const char* name : {"NOTES", "MYNOTE~1"}) {
+        const std::string file = std::string(name) + ".TXT";
+        const std::string backup = std::string(name) + ".BAK";
+        ASSERT_TRUE(fs.find_first(file, 0).ok());
+        ASSERT_TRUE(save(fs, file, backup, "1"));
+        const uint64_t read_before = fs.directories_read();
+        for (int i = 2; i < 5; ++i) {
+            ASSERT_TRUE(fs.find_first(file, 0).ok());
+            ASSERT_TRUE(save(fs, file, backup, std::to_string(i)));
+        }
+        EXPECT_EQ(fs.directories_read(), read_before) << name;
+    }
+    EXPECT_EQ(get("big/notes.txt"), "4");
+    EXPECT_EQ(get("big/notes.bak"), "3");
+    EXPECT_EQ(get("big/My Notes.txt"), "4");
+    EXPECT_EQ(get("big/mynote~1.bak"), "3");
+}
+
 TEST_F(AliasFsTest, EraseAndRenameThroughAliases) {
     put("Old Name.txt", "x");
     put("two words.txt", "y");

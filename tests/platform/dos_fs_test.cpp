@@ -297,12 +297,16 @@ TEST_F(DosFsTest, FileCreatedAgainAfterItsBackupRenameKeepsNameAndMode) {
     EXPECT_EQ(names_in(""), (std::set<std::string>{"Notes.txt", "notes.bak"}));
     EXPECT_EQ(get("Notes.txt"), "new");
     EXPECT_EQ(mode_of(root_ / "Notes.txt"), stdfs::perms(0640));
-    // Only once: a later new file of that name is an ordinary new file.
+    // Only once: a later new file of that name is an ordinary new file, though one erased in
+    // this run comes back under the spelling it had.
+    const mode_t old_mask = ::umask(022);
     ASSERT_EQ(fs.remove("NOTES.TXT"), DosError::none);
     const auto again = fs.create("NOTES.TXT");
+    ::umask(old_mask);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(fs.close(again.value), DosError::none);
-    EXPECT_EQ(names_in(""), (std::set<std::string>{"notes.txt", "notes.bak"}));
+    EXPECT_EQ(names_in(""), (std::set<std::string>{"Notes.txt", "notes.bak"}));
+    EXPECT_EQ(mode_of(root_ / "Notes.txt"), stdfs::perms(0644));
 }
 
 // A save that fails after its backup rename renames the file back: it returns under its old
