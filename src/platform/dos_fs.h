@@ -83,8 +83,9 @@ public:
     DosResult<uint16_t> write(uint16_t handle, const uint8_t* buf, uint16_t count);
     DosResult<uint32_t> seek(uint16_t handle, int32_t offset, Seek from);
     DosError remove(std::string_view dos_path);  // files only
-    // The target must not exist (access_denied), whatever its case. Read-only files (no write
-    // permission) can be neither renamed nor removed, as in DOS.
+    // The target must not exist (access_denied), whatever its case; a name freed by this run's
+    // own remove is taken under the spelling it had. Read-only files (no write permission)
+    // can be neither renamed nor removed, as in DOS.
     DosError rename(std::string_view from, std::string_view to);
 
     // pattern: a DOS path whose last component may hold '*' and '?' (8.3 matching).
