@@ -20,11 +20,13 @@ struct CommandTail {
 };
 
 // args: argv[1..]. A word with '/' before its end (a trailing /W, /A or /N aside) is a host
-// path and becomes its absolute DOS name (the mode option stays); two file names are joined
-// by a comma unless the second is a lone mode letter; everything else passes as typed.
-// Refused: a file that exists under a name DOS cannot reach, a host path without a DOS
-// form (or one too long for a file name), a relative name while the current directory
-// has no DOS form, and a tail longer than DOS allows.
+// path and becomes its absolute DOS name, through aliases where names need them (the mode
+// option stays); so does a file of the current directory named as the host spells it when
+// its DOS name is another ("My Notes.txt", ".bashrc"). Two file names are joined by a comma
+// unless the second is a lone mode letter; everything else passes as typed.
+// Refused: a name whose completed DOS form would be longer than 63 characters (in a deep
+// current directory too), a new file whose name is not 8.3, a relative name while the
+// current directory lies outside drive C:, and a tail longer than DOS allows.
 CommandTail make_command_tail(const std::vector<std::string>& args, const DosFileSystem& fs,
                               const std::filesystem::path& cwd_host);
 

@@ -11,6 +11,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/dos_names.h"
+
 namespace koz::platform {
 
 namespace stdfs = std::filesystem;
@@ -18,32 +20,6 @@ namespace stdfs = std::filesystem;
 namespace {
 
 char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string upper_case(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = to_upper(c);
-    return out;
-}
-
-std::string lower_case(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = to_lower(c);
-    return out;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return to_upper(x) == to_upper(y); });
-}
-
-// Characters of a name part; the dot is the part separator and handled by the callers.
-bool is_name_char(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u >= 0x7F) return false;
-    return std::string_view("*?<|>,;'\"+=\\/:.").find(c) == std::string_view::npos;
-}
 
 // A directory entry's name as DOS stores it: name padded to 8, extension padded to 3.
 using Fcb = std::array<char, 11>;
@@ -78,7 +54,7 @@ std::optional<Fcb> parse_pattern(std::string_view pattern) {
             limit = 11;
             continue;
         }
-        if (c != '*' && c != '?' && !is_name_char(c)) return std::nullopt;
+        if (c != '*' && c != '?' && !is_dos_name_char(c)) return std::nullopt;
         if (c == '*') {
             while (pos < limit) out[pos++] = '?';
         } else if (pos < limit) {
@@ -120,14 +96,19 @@ DosError error_from_errno(int e, DosError fallback) {
     }
 }
 
+stdfs::path canonical_root(const stdfs::path& root) {
+    std::error_code ec;
+    stdfs::path out = stdfs::weakly_canonical(root, ec);
+    return ec ? root.lexically_normal() : out;
+}
+
 }  // namespace
 
-DosFileSystem::DosFileSystem(stdfs::path root, stdfs::path cwd_host) {
+DosFileSystem::DosFileSystem(stdfs::path root, stdfs::path cwd_host)
+    : root_(canonical_root(root)),
+      root_is_host_root_(root_ == root_.root_path()),
+      names_(root_) {
     std::error_code ec;
-    root_ = stdfs::weakly_canonical(root, ec);
-    if (ec) root_ = root.lexically_normal();
-    root_is_host_root_ = root_ == root_.root_path();
-
     const stdfs::path cwd = stdfs::weakly_canonical(cwd_host, ec);
     if (ec) return;
     const stdfs::path rel = cwd.lexically_relative(root_);
@@ -136,11 +117,11 @@ DosFileSystem::DosFileSystem(stdfs::path root, stdfs::path cwd_host) {
     for (const auto& part : rel) {
         std::string name = part.string();
         if (name.empty() || name == ".") continue;
-        // Stop where the DOS form would name something else, so that relative names typed
-        // in the editor never land in another directory.
-        if (!is_valid_dos_name(name) || find_entry(dir, upper_case(name)) != name) break;
+        std::optional<std::string> dos = names_.dos_name_of(dir, name);
+        if (!dos) break;
         dir /= name;
         cwd_.push_back(std::move(name));
+        cwd_dos_.push_back(std::move(*dos));
     }
 }
 
@@ -153,20 +134,7 @@ DosFileSystem::~DosFileSystem() {
 }
 
 bool DosFileSystem::is_valid_dos_name(std::string_view name) {
-    size_t base = 0;
-    size_t ext = 0;
-    bool dot = false;
-    for (char c : name) {
-        if (c == '.') {
-            if (dot) return false;
-            dot = true;
-        } else if (!is_name_char(c)) {
-            return false;
-        } else {
-            ++(dot ? ext : base);
-        }
-    }
-    return base >= 1 && base <= 8 && (dot ? ext >= 1 && ext <= 3 : true);
+    return platform::is_valid_dos_name(name);
 }
 
 stdfs::path DosFileSystem::host_path(const std::vector<std::string>& components) const {
@@ -175,34 +143,27 @@ stdfs::path DosFileSystem::host_path(const std::vector<std::string>& components)
     return out;
 }
 
-bool DosFileSystem::leaves_root(const stdfs::path& link) const {
-    if (root_is_host_root_) return false;
-    std::error_code ec;
-    const stdfs::path target = stdfs::weakly_canonical(link, ec);
-    if (ec) return true;
-    return std::mismatch(root_.begin(), root_.end(), target.begin(), target.end()).first !=
-           root_.end();
+bool DosFileSystem::leaves_root(const stdfs::path& link) const { return names_.leaves_root(link); }
+
+std::optional<std::string> DosFileSystem::renamed_host(const stdfs::path& dir,
+                                                       std::string_view dos_name) const {
+    const std::string wanted = upper_case(dos_name);
+    for (const auto& [path, kept] : renamed_away_) {
+        if (kept.dos_name != wanted || path.parent_path() != dir) continue;
+        std::error_code ec;
+        if (stdfs::exists(stdfs::symlink_status(path, ec))) continue;
+        return path.filename().string();
+    }
+    return std::nullopt;
 }
 
-std::optional<std::string> DosFileSystem::find_entry(const stdfs::path& dir,
-                                                     std::string_view dos_name) const {
+std::optional<std::string> DosFileSystem::removed_host(const stdfs::path& dir,
+                                                       std::string_view dos_name) const {
+    const auto it = removed_.find((dir / upper_case(dos_name)).native());
+    if (it == removed_.end()) return std::nullopt;
     std::error_code ec;
-    const stdfs::path exact = dir / dos_name;
-    const auto st = stdfs::symlink_status(exact, ec);
-    if (!ec && stdfs::exists(st) && !(stdfs::is_symlink(st) && leaves_root(exact))) {
-        return std::string(dos_name);
-    }
-    std::optional<std::string> best;
-    stdfs::directory_iterator it(dir, ec);
-    for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        // dos_name is plain ASCII, so a case-insensitive match is a valid DOS name too.
-        if (!same_ignoring_case(name, dos_name) || (best && name >= *best)) continue;
-        std::error_code link_ec;
-        if (it->is_symlink(link_ec) && leaves_root(it->path())) continue;
-        best = std::move(name);
-    }
-    return best;
+    if (stdfs::exists(stdfs::symlink_status(dir / it->second, ec))) return std::nullopt;
+    return it->second;
 }
 
 DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
@@ -218,6 +179,7 @@ DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
         path.remove_prefix(1);
     } else {
         out.components = cwd_;
+        out.dos = cwd_dos_;
     }
     if (path.empty()) return Result{std::move(out)};
 
@@ -230,13 +192,38 @@ DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
         if (part == "..") {
             if (out.components.empty()) return Result::fail(DosError::path_not_found);
             out.components.pop_back();
+            out.dos.pop_back();
             dir = host_path(out.components);
         } else if (part != ".") {
             if (!is_valid_dos_name(part)) return Result::fail(DosError::path_not_found);
-            std::optional<std::string> found = find_entry(dir, part);
+            std::optional<std::string> found;
+            if (last && last_may_be_missing) {
+                // A file being written again after its backup rename goes back under the
+                // host name it had, even where a neighbour now answers to its DOS name; one
+                // this run removed comes back under its old spelling (a save's backup) without
+                // reading a large directory for twins.
+                const auto missing = [&](std::string host) {
+                    out.components.push_back(std::move(host));
+                    out.dos.push_back(upper_case(part));
+                    out.exists = false;
+                    return Result{std::move(out)};
+                };
+                found = names_.find_bound(dir, part);
+                if (!found) {
+                    if (std::optional<std::string> old = renamed_host(dir, part)) return missing(*old);
+                    found = names_.find_spelled(dir, part);
+                }
+                if (!found) {
+                    if (std::optional<std::string> old = removed_host(dir, part)) return missing(*old);
+                    found = names_.find_by_reading(dir, part);
+                }
+            } else {
+                found = names_.find(dir, part);
+            }
             if (!found) {
                 if (last && last_may_be_missing) {
                     out.components.push_back(lower_case(part));
+                    out.dos.push_back(upper_case(part));
                     out.exists = false;
                     return Result{std::move(out)};
                 }
@@ -248,6 +235,7 @@ DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
                 return Result::fail(DosError::path_not_found);
             }
             out.components.push_back(std::move(*found));
+            out.dos.push_back(upper_case(part));
         }
         if (last) break;
         start = sep + 1;
@@ -273,19 +261,20 @@ std::optional<std::string> DosFileSystem::to_dos(const stdfs::path& host) const 
     for (const auto& part : rel) {
         const std::string name = part.string();
         if (name.empty() || name == ".") continue;
-        if (!is_valid_dos_name(name)) return std::nullopt;
-        const std::string dos = upper_case(name);
+        std::optional<std::string> dos;
         if (checking) {
-            const std::optional<std::string> found = find_entry(dir, dos);
-            if (found && *found != name) return std::nullopt;
-            if (found) {
-                dir /= name;
-            } else {
-                checking = false;
-            }
+            dos = names_.dos_name_of(dir, name);
+            if (dos) dir /= name;
+        }
+        if (!dos) {
+            // Not there yet: it is created under its DOS name, which must name nothing else.
+            if (!is_valid_dos_name(name)) return std::nullopt;
+            dos = upper_case(name);
+            if (checking && names_.find(dir, *dos)) return std::nullopt;
+            checking = false;
         }
         if (!first) out += '\\';
-        out += dos;
+        out += *dos;
         first = false;
     }
     return out;
@@ -294,9 +283,9 @@ std::optional<std::string> DosFileSystem::to_dos(const stdfs::path& host) const 
 DosResult<std::string> DosFileSystem::current_directory(uint8_t drive) const {
     if (drive != 0 && drive != 3) return DosResult<std::string>::fail(DosError::invalid_drive);
     std::string out;
-    for (const std::string& c : cwd_) {
+    for (const std::string& c : cwd_dos_) {
         if (!out.empty()) out += '\\';
-        out += upper_case(c);
+        out += c;
     }
     return {out};
 }
@@ -307,6 +296,7 @@ DosError DosFileSystem::change_directory(std::string_view dos_path) {
     std::error_code ec;
     if (!stdfs::is_directory(host_path(r.value.components), ec)) return DosError::path_not_found;
     cwd_ = std::move(r.value.components);
+    cwd_dos_ = std::move(r.value.dos);
     return DosError::none;
 }
 
@@ -356,17 +346,11 @@ DosResult<uint16_t> DosFileSystem::open(std::string_view dos_path, Access access
 }
 
 std::optional<DosFileSystem::Kept> DosFileSystem::reclaim_renamed(stdfs::path& target) {
-    const std::string wanted = upper_case(target.filename().string());
-    for (auto it = renamed_away_.begin(); it != renamed_away_.end(); ++it) {
-        if (it->first.parent_path() == target.parent_path() &&
-            upper_case(it->first.filename().string()) == wanted) {
-            target = it->first;
-            const Kept kept = it->second;
-            renamed_away_.erase(it);
-            return kept;
-        }
-    }
-    return std::nullopt;
+    const auto it = renamed_away_.find(target);
+    if (it == renamed_away_.end()) return std::nullopt;
+    const Kept kept = it->second;
+    renamed_away_.erase(it);
+    return kept;
 }
 
 DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
@@ -380,6 +364,9 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
     stdfs::path target = host_path(r.value.components);
     std::optional<Kept> kept;
     if (!r.value.exists) kept = reclaim_renamed(target);
+    if (!r.value.dos.empty()) {
+        names_.bind(target.parent_path(), r.value.dos.back(), target.filename().string());
+    }
 
     struct stat st {};
     bool exists = ::lstat(target.c_str(), &st) == 0;
@@ -406,7 +393,7 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
 
     const stdfs::path dir = target.parent_path();
     for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-        // Starts with a dot and holds two: never a DOS name, so never listed or named.
+        // The directory listing leaves out names of this form (see directory_names.cpp).
         stdfs::path temp = dir / (".koz-" + std::to_string(::getpid()) + "-" +
                                   std::to_string(temp_counter_++) + ".tmp");
         // Mode 0666 so that the umask gives a new file its usual permissions.
@@ -567,6 +554,7 @@ DosError DosFileSystem::remove(std::string_view dos_path) {
     struct stat st {};
     if (::lstat(host.c_str(), &st) == 0 && is_read_only(host.c_str(), st)) return DosError::access_denied;
     if (::unlink(host.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
+    removed_[(host.parent_path() / r.value.dos.back()).native()] = host.filename().string();
     return DosError::none;
 }
 
@@ -590,7 +578,10 @@ DosError DosFileSystem::rename(std::string_view from, std::string_view to) {
         if (stdfs::exists(stdfs::symlink_status(b, ec))) return DosError::access_denied;
         if (::rename(a.c_str(), b.c_str()) != 0) return error_from_errno(errno, DosError::access_denied);
     }
-    if (regular) renamed_away_[a] = Kept{st.st_mode & 07777, st.st_uid, st.st_gid};
+    names_.bind(b.parent_path(), target.value.dos.back(), b.filename().string());
+    if (regular) {
+        renamed_away_[a] = Kept{st.st_mode & 07777, st.st_uid, st.st_gid, source.value.dos.back()};
+    }
     return DosError::none;
 }
 
@@ -628,50 +619,38 @@ DosResult<FindRecord> DosFileSystem::find_first(std::string_view pattern, uint8_
         found_.push_back({std::string(name), 0, attr_directory});
         return find_next();
     }
-    const std::optional<Fcb> wanted = parse_pattern(name);
-    if (!wanted) return Result::fail(DosError::path_not_found);
-
-    struct Candidate {
-        std::string dos;
-        std::string host;
-    };
-    std::vector<Candidate> candidates;
-    stdfs::directory_iterator it(host_dir, ec);
-    for (; !ec && it != stdfs::directory_iterator(); it.increment(ec)) {
-        std::string host = it->path().filename().string();
-        if (!is_valid_dos_name(host)) continue;
-        std::string dos = upper_case(host);
-        if (!matches(*wanted, fcb_form(dos))) continue;
-        std::error_code link_ec;
-        if (!root_is_host_root_ && it->is_symlink(link_ec) && leaves_root(it->path())) continue;
-        candidates.push_back({std::move(dos), std::move(host)});
-    }
-    // Of host names that differ only in case, list the one a lookup of the DOS name picks:
-    // the exact upper-case name, otherwise the first in byte order.
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-        if (x.dos != y.dos) return x.dos < y.dos;
-        const bool x_exact = x.host == x.dos;
-        if (x_exact != (y.host == y.dos)) return x_exact;
-        return x.host < y.host;
-    });
-    candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                 [](const Candidate& x, const Candidate& y) {
-                                     return x.dos == y.dos;
-                                 }),
-                     candidates.end());
-
-    for (Candidate& c : candidates) {
+    // One name without wildcards is looked up, not searched for: no directory is read when
+    // the name exists under its own spelling.
+    const auto record_of = [&](std::string dos, const stdfs::path& host) {
         struct stat st {};
-        if (::stat((host_dir / c.host).c_str(), &st) != 0) continue;
+        if (::stat(host.c_str(), &st) != 0) return;
         if (S_ISDIR(st.st_mode)) {
-            if (want_dirs) found_.push_back({std::move(c.dos), 0, attr_directory});
+            if (want_dirs) found_.push_back({std::move(dos), 0, attr_directory});
         } else if (S_ISREG(st.st_mode)) {
             const auto size = static_cast<uint64_t>(st.st_size);
-            found_.push_back({std::move(c.dos),
+            found_.push_back({std::move(dos),
                               static_cast<uint32_t>(std::min<uint64_t>(
                                   size, std::numeric_limits<uint32_t>::max())),
                               0});
         }
+    };
+    if (is_valid_dos_name(name)) {
+        if (const std::optional<std::string> host = names_.find(host_dir, name)) {
+            record_of(upper_case(name), host_dir / *host);
+        }
+        return find_next();
+    }
+    const std::optional<Fcb> wanted = parse_pattern(name);
+    if (!wanted) return Result::fail(DosError::path_not_found);
+    std::optional<std::vector<DirectoryNames::Entry>> entries = names_.entries(host_dir);
+    if (!entries) return Result::fail(DosError::path_not_found);
+    std::sort(entries->begin(), entries->end(),
+              [](const DirectoryNames::Entry& x, const DirectoryNames::Entry& y) {
+                  return x.dos < y.dos;
+              });
+    for (DirectoryNames::Entry& e : *entries) {
+        if (e.dos.empty() || !matches(*wanted, fcb_form(e.dos))) continue;
+        record_of(std::move(e.dos), host_dir / e.host);
     }
     if (want_dirs && !at_root) {
         for (const char* special : {".", ".."}) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_names.h"
 #include "platform/dos_types.h"
 
 namespace koz::platform {
@@ -19,15 +20,17 @@ namespace koz::platform {
 // system below `root`, which is the root of drive C:. No other drive exists.
 //
 // DOS names are 8.3 and case-insensitive; host names are looked up one component at a
-// time (an exact-case match wins, otherwise the first match in byte order) and host names
-// that are not valid DOS names can neither be named nor listed. Nothing here throws:
-// every failure is a DOS error value.
+// time. Of host names that differ only in case, the upper-case spelling answers to the
+// 8.3 name, then the lower-case one, then the first in byte order; every other entry (names
+// longer than 8.3, with spaces, leading or several dots, characters DOS forbids, the other
+// case twins) answers to a short alias such as MYNOTE~1.TXT (see dos_names.h). Nothing here
+// throws: every failure is a DOS error value.
 class DosFileSystem {
 public:
     // root: the host directory that is the root of drive C:. cwd_host: the host directory
-    // that is C:'s current directory. When cwd_host lies outside root, or part of it has no
-    // DOS name, the current directory is its deepest ancestor that can be named (at worst
-    // the root).
+    // that is C:'s current directory, named through aliases where its folders need them. When
+    // cwd_host lies outside root (or runs through a link leading outside), the current
+    // directory is its deepest ancestor that can be named (at worst the root).
     DosFileSystem(std::filesystem::path root, std::filesystem::path cwd_host);
     ~DosFileSystem();  // closes all handles; files still being created are abandoned
 
@@ -51,13 +54,16 @@ public:
     // lower-case name.
     DosResult<std::filesystem::path> to_host(std::string_view dos_path,
                                              bool last_may_be_missing) const;
-    // "C:\\HOME\\ANN\\NOTES.TXT" for an absolute host path. nullopt when the path lies
-    // outside root, a component is not a valid DOS name, or looking the DOS form up again
-    // would find another existing entry (e.g. "notes.txt" beside "NOTES.TXT").
+    // "C:\\HOME\\ANN\\NOTES.TXT" for an absolute host path, with aliases for existing
+    // entries that need them ("C:\\HOME\\ANN\\MYNOTE~1.TXT"). nullopt when the path lies
+    // outside root, or a part that does not exist yet is not a valid DOS name or would look up
+    // another existing entry.
     std::optional<std::string> to_dos(const std::filesystem::path& host_path) const;
     // 8.3 (1-8 characters, optionally a dot and 1-3 more), printable ASCII without the
     // characters DOS reserves; any case.
     static bool is_valid_dos_name(std::string_view name);
+    // For tests and the benchmark: how many times a host directory was read.
+    uint64_t directories_read() const { return names_.directories_read(); }
 
     enum class Access : uint8_t { read = 0, write = 1, read_write = 2 };
     enum class Seek : uint8_t { start = 0, current = 1, end = 2 };
@@ -77,8 +83,9 @@ public:
     DosResult<uint16_t> write(uint16_t handle, const uint8_t* buf, uint16_t count);
     DosResult<uint32_t> seek(uint16_t handle, int32_t offset, Seek from);
     DosError remove(std::string_view dos_path);  // files only
-    // The target must not exist (access_denied), whatever its case. Read-only files (no write
-    // permission) can be neither renamed nor removed, as in DOS.
+    // The target must not exist (access_denied), whatever its case; a name freed by this run's
+    // own remove is taken under the spelling it had. Read-only files (no write permission)
+    // can be neither renamed nor removed, as in DOS.
     DosError rename(std::string_view from, std::string_view to);
 
     // pattern: a DOS path whose last component may hold '*' and '?' (8.3 matching).
@@ -117,20 +124,27 @@ private:
         unsigned mode = 0;
         unsigned uid = 0;
         unsigned gid = 0;
+        std::string dos_name;  // the name it was renamed away from
     };
     std::map<std::filesystem::path, Kept> renamed_away_;
-    // A new file at target that was renamed away under the same DOS name: target becomes its
-    // old host path, and what it kept is returned (once).
+    // A new file at target that was renamed away: what it kept is returned (once).
     std::optional<Kept> reclaim_renamed(std::filesystem::path& target);
+    // The host name of a file renamed away from dos_name in dir and not there since.
+    std::optional<std::string> renamed_host(const std::filesystem::path& dir,
+                                            std::string_view dos_name) const;
+    // Files removed during this run: host directory / DOS name -> the host name it had.
+    std::map<std::string, std::string> removed_;
+    // The host name of a file removed from dos_name in dir and not there since.
+    std::optional<std::string> removed_host(const std::filesystem::path& dir,
+                                            std::string_view dos_name) const;
 
     struct Resolved {
         std::vector<std::string> components;  // host names below root_
+        std::vector<std::string> dos;         // the DOS name of each component
         bool exists = false;
     };
 
     DosResult<Resolved> resolve(std::string_view dos_path, bool last_may_be_missing) const;
-    std::optional<std::string> find_entry(const std::filesystem::path& dir,
-                                          std::string_view dos_name) const;
     bool leaves_root(const std::filesystem::path& link) const;
     std::filesystem::path host_path(const std::vector<std::string>& components) const;
     OpenFile* slot(uint16_t handle);
@@ -139,7 +153,10 @@ private:
 
     std::filesystem::path root_;
     bool root_is_host_root_ = false;  // no symlink can lead outside "/"
+    // Lookups change no DOS-visible state; what they learn about host names is kept here.
+    mutable DirectoryNames names_;
     std::vector<std::string> cwd_;
+    std::vector<std::string> cwd_dos_;  // the DOS name of each part of cwd_
     std::array<OpenFile, handle_limit - first_handle> slots_{};
     std::vector<FindRecord> found_;
     size_t next_found_ = 0;

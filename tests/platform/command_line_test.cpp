@@ -20,7 +20,8 @@ protected:
         root_ = stdfs::canonical(templ);
         for (const char* f : {"home/ann/notes/a.txt", "home/ann/README.markdown",
                               "home/ann/Same.txt", "home/ann/SAME.TXT", "home/ann/plain.txt",
-                              "home/ann/documents/b.txt"}) {
+                              "home/ann/documents/b.txt", "home/ann/My Notes.txt",
+                              "home/ann/.bashrc", "home/ann/Documents/Work Files/report.markdown"}) {
             stdfs::create_directories((root_ / f).parent_path());
             std::ofstream(root_ / f) << "x";
         }
@@ -66,6 +67,18 @@ TEST_F(CommandLineTest, WordsBecomeTheDosTail) {
         {{"A.TXT", "notes/a.txt"}, " A.TXT,C:\\HOME\\ANN\\NOTES\\A.TXT"},
         {{"SAME.TXT"}, " SAME.TXT"},
         {{"..\\X.TXT"}, " ..\\X.TXT"},
+        {{"A.TXT W"}, " A.TXT W"},  // one word with its mode option, as DOS would pass it
+        // Host names without an 8.3 form become their aliases.
+        {{"README.markdown"}, " C:\\HOME\\ANN\\README~1.MAR"},
+        {{"My Notes.txt"}, " C:\\HOME\\ANN\\MYNOTE~1.TXT"},
+        {{"My Notes.txt", "W"}, " C:\\HOME\\ANN\\MYNOTE~1.TXT W"},
+        {{".bashrc/N"}, " C:\\HOME\\ANN\\BASHRC~1/N"},
+        {{"Same.txt"}, " C:\\HOME\\ANN\\SAME~1.TXT"},  // SAME.TXT is its twin's
+        // Aliases in byte order of the host names: "Documents" before "documents".
+        {{"documents/b.txt"}, " C:\\HOME\\ANN\\DOCUME~2\\B.TXT"},
+        {{"A.TXT", "Documents/Work Files/report.markdown"},
+         " A.TXT,C:\\HOME\\ANN\\DOCUME~1\\WORKFI~1\\REPORT~1.MAR"},
+        {{"Documents/Work Files/new.txt"}, " C:\\HOME\\ANN\\DOCUME~1\\WORKFI~1\\NEW.TXT"},
     };
     for (const Case& c : cases) {
         const CommandTail t = tail_of(c.args);
@@ -74,12 +87,12 @@ TEST_F(CommandLineTest, WordsBecomeTheDosTail) {
     }
 }
 
-TEST_F(CommandLineTest, FilesDosCannotNameAreRefused) {
+TEST_F(CommandLineTest, NewFilesDosCannotNameAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
-        {"README.markdown"},       // exists, not 8.3
-        {"Same.txt"},              // exists, but SAME.TXT is what DOS would open
-        {"A.TXT", "documents/b.txt"},  // a directory on the way has no DOS name
         {"notes/long-file-name.txt"},
+        {"new-long-name.txt"},
+        {"A.TXT", "My New.txt"},  // the editor would take it for MY in mode N
+        {"A.TXT,NEW.MARKDOWN"},
         {"/" + std::string(70, 'x') + "/a.txt"},
     };
     for (const auto& args : cases) {
@@ -98,18 +111,41 @@ TEST_F(CommandLineTest, LongNamesAndTailsAreRefused) {
     // C:\HOME\ANN\NOTES\DIR0\...\DIR7\A.TXT is 63 characters: just fits a file name.
     EXPECT_FALSE(tail_of({deep + "/a.txt"}).refused);
     EXPECT_TRUE(tail_of({deep + "/ab.txt"}).refused);
-    // " A...A,B...B": 126 characters is the most DOS can pass.
-    EXPECT_FALSE(tail_of({std::string(60, 'A'), std::string(64, 'B')}).refused);
-    EXPECT_TRUE(tail_of({std::string(60, 'A'), std::string(65, 'B')}).refused);
+    // A DOS name given whole must fit as well.
+    const std::string dos_deep = "C:\\HOME\\ANN\\NOTES\\DIR0\\DIR1\\DIR2\\DIR3\\DIR4\\DIR5\\DIR6\\DIR7";
+    EXPECT_FALSE(tail_of({dos_deep + "\\A.TXT"}).refused);
+    EXPECT_TRUE(tail_of({dos_deep + "\\AB.TXT"}).refused);
+    // " A.TXT W W ... W": 126 characters is the most DOS can pass.
+    std::vector<std::string> words = {"A.TXT"};
+    words.resize(61, "W");
+    EXPECT_FALSE(tail_of(words).refused);
+    words.push_back("W");
+    EXPECT_TRUE(tail_of(words).refused);
 }
 
-TEST_F(CommandLineTest, RelativeNamesNeedANameableCurrentDirectory) {
-    cwd_ = root_ / "home" / "ann" / "documents";
-    EXPECT_TRUE(tail_of({"b.txt"}).refused);
-    EXPECT_TRUE(tail_of({"NEW.TXT"}).refused);
-    EXPECT_TRUE(tail_of({"C:OTHER.TXT"}).refused);
-    EXPECT_EQ(tail_of({"C:\\HOME\\ANN\\PLAIN.TXT"}).tail, " C:\\HOME\\ANN\\PLAIN.TXT");
-    EXPECT_EQ(tail_of({"../plain.txt"}).tail, " C:\\HOME\\ANN\\PLAIN.TXT");
+// In a folder whose DOS path leaves no room for a file name, a relative name would be refused
+// by the editor and leave it untitled: it is refused before start-up, saying why.
+TEST_F(CommandLineTest, RelativeNamesNeedRoomAfterTheCurrentFolder) {
+    cwd_ = root_ / "home/ann/a folder with a long name/another folder with a long name/and more";
+    stdfs::create_directories(cwd_ / "sub");
+    std::ofstream(cwd_ / "note.txt") << "x";
+    // C:\HOME\ANN\AFOLDE~1\ANOTHE~1\ANDMOR~1 is 34 characters: names of up to 28 fit.
+    EXPECT_EQ(tail_of({"note.txt"}).tail, " note.txt");
+    EXPECT_EQ(tail_of({"SUB\\ABCDEFGH.TXT"}).tail, " SUB\\ABCDEFGH.TXT");
+    for (const char* deeper : {"deeper folder", "deeper folder"}) {
+        cwd_ /= deeper;
+        stdfs::create_directories(cwd_);
+    }
+    std::ofstream(cwd_ / "note.txt") << "x";
+    const CommandTail t = tail_of({"note.txt"});
+    EXPECT_TRUE(t.refused);
+    EXPECT_NE(t.error.find("the DOS path of the current folder, C:\\HOME\\ANN\\AFOLDE~1\\ANOTHE~1"
+                           "\\ANDMOR~1\\DEEPER~1\\DEEPER~1, is too long"),
+              std::string::npos)
+        << t.error;
+    EXPECT_TRUE(tail_of({"C:NEW.TXT"}).refused);
+    EXPECT_FALSE(tail_of({"C:\\HOME\\ANN\\PLAIN.TXT"}).refused);
+    EXPECT_EQ(tail_of({"../../../../../plain.txt"}).tail, " C:\\HOME\\ANN\\PLAIN.TXT");
 }
 
 }  // namespace

@@ -82,9 +82,13 @@ TEST(DosNameTest, ValidNamesAreEightDotThreeOfLegalCharacters) {
     }
 }
 
-TEST_F(DosFsTest, LookupIsCaseInsensitiveAndPrefersExactCaseThenByteOrder) {
+TEST_F(DosFsTest, LookupIsCaseInsensitiveAndPrefersUpperThenLowerThenByteOrder) {
     put("dup.txt", "lower");
     put("Dup.txt", "mixed");
+    put("DUP2.TXT", "upper");
+    put("dup2.txt", "lower");
+    put("Mix.txt", "mixed");
+    put("mIx.txt", "mixed");
     put("Sub/Deep/file.txt", "x");
     put("Only.Txt", "o");
     DosFileSystem fs(root_, root_);
@@ -93,8 +97,13 @@ TEST_F(DosFsTest, LookupIsCaseInsensitiveAndPrefersExactCaseThenByteOrder) {
         const char* host;
     };
     const Case cases[] = {
-        {"DUP.TXT", "Dup.txt"},  // no exact match: first in byte order ('D' < 'd')
-        {"dup.txt", "dup.txt"},  // exact case wins
+        {"DUP.TXT", "dup.txt"},  // lower case before other spellings
+        {"dup.txt", "dup.txt"},
+        {"Dup.Txt", "dup.txt"},  // the DOS name, not the spelling typed, decides
+        {"dup2.txt", "DUP2.TXT"},  // upper case first
+        {"MIX.TXT", "Mix.txt"},    // otherwise the first in byte order ('M' < 'm')
+        {"MIX~1.TXT", "mIx.txt"},  // and its twin answers to an alias
+        {"DUP~1.TXT", "Dup.txt"},
         {"C:\\ONLY.TXT", "Only.Txt"},
         {"sub\\DEEP\\FILE.TXT", "Sub/Deep/file.txt"},
         {"SUB\\.\\DEEP\\..\\DEEP\\FILE.TXT", "Sub/Deep/file.txt"},
@@ -133,16 +142,6 @@ TEST_F(DosFsTest, NewNamesAreLowerCaseAndMissingPartsAreErrors) {
     }
 }
 
-TEST_F(DosFsTest, HostNamesWithoutDosFormAreInvisible) {
-    put("long-file-name.txt", "");
-    put("two.dots.txt", "");
-    put(".hidden", "");
-    DosFileSystem fs(root_, root_);
-    EXPECT_EQ(fs.to_host("TWO.DOTS.TXT", false).error, DosError::path_not_found);
-    EXPECT_EQ(fs.to_host("LONG-FIL.TXT", false).error, DosError::file_not_found);
-    EXPECT_EQ(fs.find_first("*.*", attr_directory).error, DosError::no_more_files);
-}
-
 TEST_F(DosFsTest, CurrentDirectoryInDosForm) {
     stdfs::create_directories(root_ / "home" / "Ann" / "notes");
     DosFileSystem fs(root_, root_ / "home" / "Ann");
@@ -163,28 +162,46 @@ TEST_F(DosFsTest, CurrentDirectoryInDosForm) {
     EXPECT_EQ(fs.change_directory(".."), DosError::path_not_found);
 }
 
-TEST_F(DosFsTest, CurrentDirectoryStopsWhereDosCannotNameIt) {
-    stdfs::create_directories(root_ / "home" / "my-projects" / "x");
-    DosFileSystem fs(root_, root_ / "home" / "my-projects" / "x");
-    EXPECT_EQ(fs.current_directory(0).value, "HOME");
+// Every folder of the current directory is named, through its alias where it needs one, so
+// relative names land in the folder itself and never in an ancestor.
+TEST_F(DosFsTest, CurrentDirectoryNamesLongFoldersByTheirAliases) {
+    put("home/my-projects/My Notes/notes.txt", "here");
+    put("home/my-projects/notes.txt", "parent");
+    put("home/notes.txt", "grandparent");
+    DosFileSystem fs(root_, root_ / "home" / "my-projects" / "My Notes");
+    EXPECT_EQ(fs.current_directory(0).value, "HOME\\MY-PRO~1\\MYNOTE~1");
+    EXPECT_EQ(fs.current_host_directory(), root_ / "home/my-projects/My Notes");
+    EXPECT_EQ(fs.to_host("NOTES.TXT", false).value, root_ / "home/my-projects/My Notes/notes.txt");
+    EXPECT_EQ(fs.to_host("..\\NOTES.TXT", false).value, root_ / "home/my-projects/notes.txt");
+
+    EXPECT_EQ(fs.change_directory("\\HOME\\MY-PRO~1"), DosError::none);
+    EXPECT_EQ(fs.current_directory(0).value, "HOME\\MY-PRO~1");
+    EXPECT_EQ(fs.change_directory("mynote~1"), DosError::none);
+    EXPECT_EQ(fs.current_host_directory(), root_ / "home/my-projects/My Notes");
 
     DosFileSystem outside(root_, outside_);
     EXPECT_EQ(outside.current_directory(0).value, "");
 }
 
-TEST_F(DosFsTest, ToDosNamesOnlyWhatLooksUpToTheSameEntry) {
+TEST_F(DosFsTest, ToDosNamesWhatLooksUpToTheSameEntry) {
     put("home/ann/notes.txt", "");
     put("home/ann/Shadow.txt", "");
     put("home/ann/SHADOW.TXT", "");
     put("home/ann/long-name.txt", "");
+    put("home/ann/Long Folder/x.txt", "");
     DosFileSystem fs(root_, root_);
     EXPECT_EQ(fs.to_dos(root_ / "home/ann/notes.txt"), "C:\\HOME\\ANN\\NOTES.TXT");
     EXPECT_EQ(fs.to_dos(root_ / "home/ann/new.txt"), "C:\\HOME\\ANN\\NEW.TXT");
     EXPECT_EQ(fs.to_dos(root_ / "home/ann/../ann/notes.txt"), "C:\\HOME\\ANN\\NOTES.TXT");
     EXPECT_EQ(fs.to_dos(root_), "C:\\");
     EXPECT_EQ(fs.to_dos(root_ / "home/ann/SHADOW.TXT"), "C:\\HOME\\ANN\\SHADOW.TXT");
-    EXPECT_EQ(fs.to_dos(root_ / "home/ann/Shadow.txt"), std::nullopt);
-    EXPECT_EQ(fs.to_dos(root_ / "home/ann/long-name.txt"), std::nullopt);
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/Shadow.txt"), "C:\\HOME\\ANN\\SHADOW~1.TXT");
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/long-name.txt"), "C:\\HOME\\ANN\\LONG-N~1.TXT");
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/Long Folder/x.txt"), "C:\\HOME\\ANN\\LONGFO~1\\X.TXT");
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/Long Folder/y.txt"), "C:\\HOME\\ANN\\LONGFO~1\\Y.TXT");
+    // What does not exist yet is created under its DOS name: it must be one.
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/new-long-name.txt"), std::nullopt);
+    EXPECT_EQ(fs.to_dos(root_ / "home/ann/new dir/x.txt"), std::nullopt);
     EXPECT_EQ(fs.to_dos(outside_ / "a.txt"), std::nullopt);
     EXPECT_EQ(fs.to_dos(root_ / ".." / "a.txt"), std::nullopt);
 }
@@ -280,12 +297,16 @@ TEST_F(DosFsTest, FileCreatedAgainAfterItsBackupRenameKeepsNameAndMode) {
     EXPECT_EQ(names_in(""), (std::set<std::string>{"Notes.txt", "notes.bak"}));
     EXPECT_EQ(get("Notes.txt"), "new");
     EXPECT_EQ(mode_of(root_ / "Notes.txt"), stdfs::perms(0640));
-    // Only once: a later new file of that name is an ordinary new file.
+    // Only once: a later new file of that name is an ordinary new file, though one erased in
+    // this run comes back under the spelling it had.
+    const mode_t old_mask = ::umask(022);
     ASSERT_EQ(fs.remove("NOTES.TXT"), DosError::none);
     const auto again = fs.create("NOTES.TXT");
+    ::umask(old_mask);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(fs.close(again.value), DosError::none);
-    EXPECT_EQ(names_in(""), (std::set<std::string>{"notes.txt", "notes.bak"}));
+    EXPECT_EQ(names_in(""), (std::set<std::string>{"Notes.txt", "notes.bak"}));
+    EXPECT_EQ(mode_of(root_ / "Notes.txt"), stdfs::perms(0644));
 }
 
 // A save that fails after its backup rename renames the file back: it returns under its old
@@ -462,7 +483,7 @@ TEST_F(DosFsTest, FindMatchesWildcardsInTheEightDotThreeSense) {
     put("ab.txt", "");
     put("readme", "");
     put("notes.doc", "");
-    put("long-name.text", "");
+    put("long-name.text", "");  // listed by its alias
     put("Sub/x.c", "");
     stdfs::create_directory(root_ / "Sub" / "inner");
     DosFileSystem fs(root_, root_);
@@ -473,9 +494,13 @@ TEST_F(DosFsTest, FindMatchesWildcardsInTheEightDotThreeSense) {
         V expected;
     };
     const Case cases[] = {
-        {"*.*", 0, {"A.TXT", "AB.TXT", "B.TXT", "NOTES.DOC", "README"}},
-        {"*.*", attr_directory, {"A.TXT", "AB.TXT", "B.TXT", "NOTES.DOC", "README", "SUB/"}},
-        {"*.TXT", 0, {"A.TXT", "AB.TXT", "B.TXT"}},
+        {"*.*", 0, {"A.TXT", "AB.TXT", "B.TXT", "B~1.TXT", "LONG-N~1.TEX", "NOTES.DOC", "README"}},
+        {"*.*", attr_directory,
+         {"A.TXT", "AB.TXT", "B.TXT", "B~1.TXT", "LONG-N~1.TEX", "NOTES.DOC", "README", "SUB/"}},
+        {"*.TXT", 0, {"A.TXT", "AB.TXT", "B.TXT", "B~1.TXT"}},
+        {"B~*.*", 0, {"B~1.TXT"}},
+        {"LONG-N~1.TEX", 0, {"LONG-N~1.TEX"}},
+        {"LONG-NAME.TEXT", 0, {}},  // DOS reads LONG-NAM.TEX
         {"?.TXT", 0, {"A.TXT", "B.TXT"}},
         {"??.txt", 0, {"A.TXT", "AB.TXT", "B.TXT"}},  // '?' also matches the end
         {"A*.*", 0, {"A.TXT", "AB.TXT"}},

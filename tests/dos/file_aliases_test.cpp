@@ -1,0 +1,110 @@
+// The file commands on host files with long names, reached through their short aliases.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "platform/dos_fs.h"
+#include "support/editor_harness.h"
+
+namespace koz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint8_t ctrl_k = 0x0B;
+
+struct FileAliases : ::testing::Test {
+    test::EditorHarness h;
+    FileState& f = h.e.file;
+
+    void SetUp() override {
+        put("notes.txt", "the parent's notes");
+        put("My Documents/notes.txt", "notes here");
+        put("My Documents/My Notes.txt", "long old\r\n");
+        put("My Documents/README.markdown", "# readme\r\n");
+        fs::permissions(root() / "My Documents/My Notes.txt", fs::perms(0640));
+    }
+
+    fs::path root() const { return h.platform.root(); }
+    void put(const std::string& rel, const std::string& bytes) {
+        fs::create_directories((root() / rel).parent_path());
+        std::ofstream(root() / rel, std::ios::binary) << bytes;
+    }
+    std::string disk(const std::string& rel) const {
+        std::ifstream in(root() / rel, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::set<std::string> names_in(const std::string& rel) const {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(root() / rel)) out.insert(e.path().filename().string());
+        return out;
+    }
+    // The shell's current directory is the long-named folder.
+    void start_in_folder(const std::string& tail) {
+        ASSERT_EQ(h.platform.files().change_directory("MYDOCU~1"), platform::DosError::none);
+        ASSERT_TRUE(h.start(tail));
+    }
+    bool k(char letter, const std::string& answer = "") {
+        h.press(ctrl_k);
+        h.type(std::string(1, letter));
+        h.type(answer);
+        return h.run();
+    }
+    std::string row(int r) const { return h.platform.row_text(r); }
+};
+
+TEST_F(FileAliases, OpenAndSaveThroughAnAliasKeepTheHostNameAndMode) {
+    start_in_folder("MYNOTE~1.TXT");
+    EXPECT_EQ(h.file_name(), "C:\\MYDOCU~1\\MYNOTE~1.TXT");
+    EXPECT_EQ(h.text(), "long old\r");
+    EXPECT_NE(row(0).find("MYNOTE~1.TXT"), std::string::npos) << row(0);
+    h.type("\x16new ");  // ^V: insert
+    ASSERT_TRUE(h.run());
+    ASSERT_TRUE(k('S'));
+    EXPECT_EQ(h.e.error_code, 0);
+    EXPECT_EQ(disk("My Documents/My Notes.txt"), "new long old\r\n");
+    EXPECT_EQ(disk("My Documents/mynote~1.bak"), "long old\r\n");
+    EXPECT_EQ(fs::status(root() / "My Documents/My Notes.txt").permissions(), fs::perms(0640));
+    EXPECT_EQ(names_in("My Documents"),
+              (std::set<std::string>{"My Notes.txt", "README.markdown", "mynote~1.bak", "notes.txt"}));
+}
+
+// Relative names typed in the editor name files of the long-named folder itself: ^KR once read
+// the parent's file here, and ^KN with ^KS overwrote it.
+TEST_F(FileAliases, RelativeNamesStayInTheLongNamedFolder) {
+    start_in_folder("WORK.TXT");
+    EXPECT_EQ(h.file_name(), "C:\\MYDOCU~1\\WORK.TXT");
+    ASSERT_TRUE(k('R', "NOTES.TXT\r"));
+    EXPECT_EQ(h.e.error_code, 0);
+    EXPECT_EQ(h.text(), "notes here");
+    ASSERT_TRUE(k('R', "readme~1.mar\r"));
+    EXPECT_EQ(h.text(), "# readme\rnotes here");
+    ASSERT_TRUE(k('N', "NOTES.TXT\r"));
+    EXPECT_EQ(h.file_name(), "C:\\MYDOCU~1\\NOTES.TXT");
+    ASSERT_TRUE(k('S'));
+    EXPECT_EQ(disk("My Documents/notes.txt"), "# readme\r\nnotes here");
+    EXPECT_EQ(disk("notes.txt"), "the parent's notes");
+}
+
+TEST_F(FileAliases, ListAndEraseByAlias) {
+    start_in_folder("WORK.TXT");
+    ASSERT_TRUE(k('F', "\r"));
+    std::string listed = row(2);
+    listed.erase(listed.find_last_not_of(' ') + 1);
+    EXPECT_EQ(listed, " MYNOTE~1.TXT   NOTES   .TXT   README~1.MAR");
+    h.type(" ");  // leaves the listing
+    ASSERT_TRUE(h.run());
+    ASSERT_TRUE(k('E', "MYNOTE~1.TXT\r"));
+    EXPECT_EQ(h.e.error_code, 0);
+    EXPECT_EQ(names_in("My Documents"), (std::set<std::string>{"README.markdown", "notes.txt"}));
+    ASSERT_TRUE(k('E', "\\NOTES.TXT\r"));
+    EXPECT_EQ(h.e.error_code, 0);
+    EXPECT_EQ(names_in(""), std::set<std::string>{"My Documents"});
+}
+
+}  // namespace
+}  // namespace koz
