@@ -164,6 +164,8 @@ void start_file(Editor& e) {
     e.error_code = err_none;
     e.backup_pending = e.file.file_complete && e.block.make_backups;
     e.file.modified = 0;
+    // The window shows the new text whole, also when nothing was read (an untitled text).
+    request_redraw(e, level_window);
     // The second file named on the command line opens with the dual-file commands; until
     // then its name stays pending.
 }

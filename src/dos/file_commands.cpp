@@ -138,7 +138,8 @@ NameAnswer take_file_name(Editor& e) {
         e.set_error(err_general);
         return answer;
     }
-    e.backup_pending = false;
+    // Replacing a file other than the text's own keeps it as a backup just the same.
+    e.backup_pending = backup_wanted(e, e.file.file_name.data());
     answer.accepted = true;
     return answer;
 }

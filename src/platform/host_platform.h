@@ -42,6 +42,10 @@ private:
     void pump();                 // read what the terminal has, decode it
     void present(bool force);    // show video memory on the terminal
     void adopt_terminal_size();
+    // Hang-up or a signal that ends the program: save, restore the terminal, say what was
+    // saved and end (by the signal itself when there was one).
+    void check_ending();
+    [[noreturn]] void end_now(int signal);
 
     HostTerminal terminal_;
     KeyDecoder decoder_;

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_types.h"
 #include "platform/memory_arena.h"
@@ -67,6 +69,12 @@ public:
     // --- BIOS video (INT 10h), video memory and the BIOS data area
     VideoMemory& video() { return video_; }
     bool ega_present() const { return true; }  // 12h BL=10h: an EGA-class adapter is always there
+
+    // Called once when the program must end at once (a hang-up, a closed terminal, a signal
+    // that ends it): writes every modified text to a recovery file and returns the lines to
+    // show on standard error once the terminal is restored. Set by the program's main; the platform calls it from a wait, never from a
+    // signal handler.
+    std::function<std::vector<std::string>()> emergency_save;
 
 protected:
     MemoryArena memory_;
