@@ -297,13 +297,10 @@ void HostTerminal::resume() {
 void HostTerminal::stop_and_continue() {
     const bool was_suspended = suspended_;
     if (!was_suspended) suspend(true);
-    // Stopped the way the shell expects from ^Z; raise() returns once we are continued.
-    struct sigaction dfl {}, mine {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, &mine);
-    raise(SIGTSTP);
-    sigaction(SIGTSTP, &mine, nullptr);
+    // SIGSTOP rather than SIGTSTP again: the kernel ignores a SIGTSTP for a process group
+    // without a shell to continue it, and the stop was asked for all the same. raise()
+    // returns once we are continued.
+    raise(SIGSTOP);
     if (!was_suspended) resume();
 }
 

@@ -348,7 +348,7 @@ TEST_P(Soak, RandomKeysKeepTheBufferAndTheWindowRight) {
     const std::vector<Fixture> all = fixtures();
     const Fixture& fx = all[seed % all.size()];
     std::mt19937 rng(seed);
-    long left = env_number("KOZ_SOAK_KEYS", 25000);
+    long left = env_number("KOZ_SOAK_KEYS", 20000);
     std::vector<Action> since_start;
     auto next = [&]() -> std::optional<Action> {
         if (left == 0) return std::nullopt;
@@ -377,7 +377,7 @@ TEST_P(Soak, RandomKeysKeepTheBufferAndTheWindowRight) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Range(1u, 9u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Range(1u, 13u));
 
 }  // namespace
 }  // namespace koz::test
