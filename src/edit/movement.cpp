@@ -106,8 +106,12 @@ void word_right(Editor& e) {
 void word_left(Editor& e) {
     FileState& f = e.file;
     const uint8_t started_on_row = f.cursor_row;
+    const uint16_t started_on_line = f.line_number;
     auto keep_top_row = [&] {
         if (started_on_row == 1 && f.cursor_row > 1) --f.cursor_row;
+        // Ending on a line above the top row: the steps inside the word did not scroll the
+        // window (only a step from column 1 does), so the whole window follows the cursor.
+        if (started_on_row == 1 && f.line_number < started_on_line) request_redraw(e, level_window);
     };
     if (char_before_cursor(f) == cr) {
         cursor_left(e);

@@ -342,11 +342,10 @@ long env_number(const char* name, long fallback) {
 class Soak : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(Soak, RandomKeysKeepTheBufferAndTheWindowRight) {
-    const unsigned seed = GetParam();
+    // KOZ_SOAK_SEED runs that one seed (any number) in the first test instead.
     const long only_seed = env_number("KOZ_SOAK_SEED", -1);
-    if (only_seed >= 0 && seed != static_cast<unsigned>(only_seed)) GTEST_SKIP();
-    const bool known_finding = seed == 3 || seed == 12;
-    if (known_finding && only_seed < 0) GTEST_SKIP() << "a known finding; KOZ_SOAK_SEED=" << seed << " runs it";
+    if (only_seed >= 0 && GetParam() != 1) GTEST_SKIP();
+    const unsigned seed = only_seed >= 0 ? static_cast<unsigned>(only_seed) : GetParam();
     const std::vector<Fixture> all = fixtures();
     const Fixture& fx = all[seed % all.size()];
     std::mt19937 rng(seed);
@@ -389,12 +388,7 @@ TEST_P(Soak, RandomKeysKeepTheBufferAndTheWindowRight) {
     }
 }
 
-// Seeds 3 and 12 still find stale cells (a prefix key echoed while the header is hidden, and
-// Ctrl-Left from the top row over an empty line); KOZ_SOAK_SEED=3 or 12 with the full list
-// below hunts them. They are left out until those are mended.
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1u, 2u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u));
-// Runs only with KOZ_SOAK_SEED set: the seeds with known findings.
-INSTANTIATE_TEST_SUITE_P(KnownFindings, Soak, ::testing::Values(3u, 12u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Range(1u, 13u));
 
 }  // namespace
 }  // namespace koz::test
