@@ -226,6 +226,9 @@ std::optional<uint8_t> cursor_left(Editor& e) {
         e.set_error(err_out_of_memory);
         return std::nullopt;
     }
+    // A redraw of this line put off while keys were queued is done before the cursor leaves
+    // it, as a step right over its end does.
+    if (f.text[f.before_end] == cr) complete_pending_line(e);
     // cursor_col is the column the command started at: only a step from column 1 of the top
     // row leaves the window upwards.
     if (f.cursor_row <= 1 && f.cursor_col == 1) scroll_window_down(e);

@@ -4,7 +4,8 @@
 //
 // Fixed seeds keep CI repeatable. KOZ_SOAK_KEYS sets the keys per seed (more for a long run),
 // KOZ_SOAK_SEED runs one seed only. A failure prints the seed and the shortest key sequence
-// found that still fails.
+// found that still fails ("+" after a key: the next came in the same burst); KOZ_SOAK_REPLAY
+// replays such a list.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -62,6 +63,7 @@ public:
 struct Action {
     uint8_t code = 0;
     uint8_t columns = 0, rows = 0;  // 0: a key
+    bool burst = false;             // the next action comes before the editor waits again
 };
 
 struct Fixture {
@@ -94,6 +96,8 @@ std::vector<Fixture> fixtures() {
 Action random_action(std::mt19937& rng) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     Action a;
+    // Now and then keys arrive in a burst, as typed ahead: drawing is put off meanwhile.
+    a.burst = pick(6) == 0;
     const int kind = pick(100);
     if (kind < 35) {
         a.code = static_cast<uint8_t>("etaoin shrdlu ETAOIN 0123.,-"[pick(28)]);
@@ -113,11 +117,9 @@ Action random_action(std::mt19937& rng) {
         // A second key of a prefix as often typed: a letter.
         a.code = static_cast<uint8_t>('a' + pick(26));
     } else {
-        // Screens down to 40x10. (Smaller ones still show stale rows after some commands;
-        // KOZ_SOAK_TINY=1 adds 20x5 and 10x3 to hunt them.)
+        // Tiny screens too: no size may leave a stale row.
         static constexpr uint8_t sizes[][2] = {{80, 25}, {40, 10}, {132, 50}, {100, 40}, {20, 5}, {10, 3}};
-        static const int choices = std::getenv("KOZ_SOAK_TINY") ? 6 : 4;
-        const auto& s = sizes[pick(choices)];
+        const auto& s = sizes[pick(6)];
         a.columns = s[0];
         a.rows = s[1];
     }
@@ -166,12 +168,18 @@ public:
         std::ofstream(platform_.root() / lower_name(fx.tail), std::ios::binary) << fx.file;
         platform_.on_wait = [this] {
             if ((failure_ = check())) throw platform::ScriptIdle{};
-            const std::optional<Action> a = next_();
-            if (!a) throw platform::ScriptIdle{};
-            if (a->columns != 0)
-                platform_.resize_terminal(a->columns, a->rows);
-            else
-                platform_.push_code(a->code);
+            for (bool more = true; more;) {
+                const std::optional<Action> a = next_();
+                if (!a) {
+                    if (platform_.keys_left() > 0) return;
+                    throw platform::ScriptIdle{};
+                }
+                if (a->columns != 0)
+                    platform_.resize_terminal(a->columns, a->rows);
+                else
+                    platform_.push_code(a->code);
+                more = a->burst;
+            }
         };
         try {
             if (!start_up(e_, " " + fx.tail + "\r")) {
@@ -328,7 +336,7 @@ std::string describe(const std::vector<Action>& actions) {
         if (a.columns)
             out << std::dec << "[" << int(a.columns) << "x" << int(a.rows) << "] ";
         else
-            out << std::hex << "0x" << int(a.code) << " ";
+            out << std::hex << "0x" << int(a.code) << (a.burst ? "+ " : " ");
     }
     return out.str();
 }
@@ -362,7 +370,8 @@ TEST_P(Soak, RandomKeysKeepTheBufferAndTheWindowRight) {
     if (const char* keys = std::getenv("KOZ_SOAK_REPLAY")) {
         std::vector<Action> actions;
         std::istringstream in(keys);
-        for (std::string word; in >> word;) actions.push_back(Action{static_cast<uint8_t>(std::stoi(word, nullptr, 16))});
+        for (std::string word; in >> word;)
+            actions.push_back(Action{static_cast<uint8_t>(std::stoi(word, nullptr, 16)), 0, 0, word.back() == '+'});
         const auto bad = replay(fx, actions, false);
         EXPECT_FALSE(bad) << *bad;
         return;
