@@ -120,6 +120,11 @@ void HostPlatform::check_ending() {
 }
 
 void HostPlatform::end_now(int sig) {
+    // A second signal must not cut the recovery files short: everything but the faults waits.
+    sigset_t quiet;
+    sigfillset(&quiet);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) sigdelset(&quiet, fault);
+    sigprocmask(SIG_BLOCK, &quiet, nullptr);
     std::vector<std::string> saved;
     if (emergency_save) {
         // Whatever goes wrong here, the terminal is still restored and the program ends.
