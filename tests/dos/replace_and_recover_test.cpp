@@ -95,7 +95,11 @@ TEST_F(Reliability, FifosAreRefusedWithoutBlocking) {
     keys(" ");
     keys("\x0b" "B\x0bK\x0bWfifo1\r");
     EXPECT_EQ(h.e.error_code, err_general);
-    keys(" \x0bNfifo1\r\x0bS");
+    // As the next file: "I/O Error" (the space dismisses it), then an untitled text.
+    keys(" \x0b" "DFIFO1\r ");
+    EXPECT_EQ(h.file_name(), "C:");
+    EXPECT_EQ(h.text(), "");
+    keys("x\x0bNfifo1\r\x0bS");
     EXPECT_EQ(h.e.error_code, err_io);
     keys(" ");
     auto& dos = h.platform.files();
