@@ -364,6 +364,8 @@ HostTerminal::Wake HostTerminal::wait(int timeout_ms) {
     flush();
     if (!open_) return Wake::timeout;
     if (saved_->ending.load() != 0) return Wake::signal;
+    // Nothing will come from a hung-up terminal: the caller ends the program.
+    if (hung_up_) return Wake::input;
     std::array<pollfd, 2> fds{{{wake_read_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
     const nfds_t watched = hung_up_ ? 1 : 2;
     const int ready = poll(fds.data(), watched, timeout_ms < 0 ? -1 : timeout_ms);

@@ -39,7 +39,7 @@ public:
     // (-1: no limit) has passed.
     Wake wait(int timeout_ms);
     bool take_resize();  // true once after each resize
-    // After a hang-up wait() stops watching the terminal and reports input once.
+    // After a hang-up wait() no longer waits: the program has to end.
     bool hung_up() const { return hung_up_; }
     std::pair<int, int> size() const;  // columns, rows; 80x25 when the terminal does not say
     // A signal that ends the program arrived (0: none): wait() returns at once from then on,
