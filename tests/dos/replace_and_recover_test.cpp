@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "buffer/load_save.h"
 #include "buffer/text_buffer.h"
@@ -199,6 +200,54 @@ TEST_F(Reliability, AFailedEmergencySaveLeavesNoPartialFile) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find("could not be saved"), std::string::npos);
     EXPECT_FALSE(on_disk("fix.txt.save"));
+}
+
+}  // namespace
+}  // namespace koz
+
+namespace koz {
+namespace {
+
+// The window as the keys left it equals a fresh full redraw of the same state. Each case was
+// a stale row the random-key soak found.
+TEST(WindowMatchesARedraw, AfterTheSoaksFindings) {
+    struct Case {
+        const char* what;
+        int columns, rows;
+        std::vector<std::string> steps;  // each step's keys arrive together, then the editor waits
+    };
+    const Case cases[] = {
+        {"a typed character, then Ctrl-Left back over a line end, typed ahead", 80, 25,
+         {"\x16", "\r", std::string("a") + "\xF3"}},
+        {"Ctrl-Left from the top row onto the empty line above", 80, 25,
+         {"\x18", "\x1A", "\x11" "D", "\xF3"}},
+        {"a prompt answer longer than the row, then an error", 40, 10,
+         {"\x0f" "Ixxxxxxxxxxxxxxxxxxxxxxxxxxxx\r "}},
+    };
+    for (const Case& c : cases) {
+        test::EditorHarness h;
+        h.platform.resize_terminal(c.columns, c.rows);
+        // An empty first line and a lone comma: Ctrl-Left from after it ends on line 1.
+        std::string text = "\r\n,\r\n";
+        for (int i = 3; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+        h.write_file("t.txt", text);
+        ASSERT_TRUE(h.start("T.TXT"));
+        ASSERT_TRUE(h.run());
+        for (const std::string& keys : c.steps) {
+            h.type(keys);
+            ASSERT_TRUE(h.run()) << c.what;
+        }
+        auto window = [&] {
+            std::vector<std::string> rows;
+            for (int r = first_text_row(h.e); r < first_text_row(h.e) + h.e.screen.window_rows; ++r)
+                rows.push_back(h.platform.row_text(r));
+            return rows;
+        };
+        const std::vector<std::string> shown = window();
+        redraw_all(h.e);
+        show_cursor(h.e);
+        EXPECT_EQ(shown, window()) << c.what;
+    }
 }
 
 }  // namespace
