@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "buffer/text_buffer.h"
 #include "platform/dos_fs.h"
@@ -307,7 +308,69 @@ void undo_append(DosFileSystem& fs, uint16_t h, const AppendPoint& at) {
     if (at.over_eof) fs.write(h, &byte::eof, 1);
 }
 
+// Converts the stored codes from first up to end into the writer.
+bool put_codes(const Editor& e, const FileState& f, Writer& out, TextPos first, TextPos end) {
+    bool ok = true;
+    for (TextPos p = first; p < end && ok; ++p) {
+        uint8_t c = f.text[p];
+        const bool pair = is_packed_pair(c);
+        if (pair) c &= 0x7F;
+        if (c != text_code::place_marker && c != e.block_marker) {
+            if (c >= first_graphics_code && !pair) {
+                const uint8_t entry = e.block.graphics_table[c - first_graphics_code];
+                c = entry == byte::free_entry ? byte::unset_graphic : entry;
+            }
+            ok = out.put(c);
+        }
+        if (ok && pair) ok = out.put(text_code::space);
+    }
+    return ok;
+}
+
 }  // namespace
+
+bool backup_wanted(Editor& e, const char* name) {
+    return e.block.make_backups && e.platform.files().find_first(name, 0).ok();
+}
+
+std::string keep_as_backup(platform::DosFileSystem& fs, const char* name) {
+    std::string backup = backup_name(name);
+    // A file already named like its backup is not deleted to make one: the platform's
+    // write-then-rename keeps it safe instead.
+    // Nor is the backup rotated when the file is gone: a save that failed earlier has
+    // already moved it there, and the backup is then the only copy of the original.
+    if (upper_case(backup) == upper_case(name) || !fs.find_first(name, 0).ok()) return {};
+    fs.remove(backup);
+    if (fs.rename(name, backup) != DosError::none) return {};
+    return backup;
+}
+
+void undo_backup(platform::DosFileSystem& fs, const std::string& backup, const char* name) {
+    put_back(fs, backup, name);
+}
+
+std::optional<std::string> write_recovery(Editor& e, const FileState& f) {
+    DosFileSystem& fs = e.platform.files();
+    std::filesystem::path base = fs.current_host_directory() / "koz";
+    if (f.file_name[2] != 0) {
+        if (auto host = fs.to_host(f.file_name.data(), true); host.ok()) base = host.value;
+    }
+    std::string written;
+    auto created = fs.create_recovery(base, written);
+    if (!created.ok()) return std::nullopt;
+    // Its own buffer: the transfer buffer may hold something of the command that was cut off.
+    std::vector<uint8_t> buffer(max_chunk);
+    Writer out(fs, created.value, buffer.data(), static_cast<uint32_t>(buffer.size()), f.file_mode == 'W',
+               f.lf_line_ends != 0);
+    bool ok = put_codes(e, f, out, f.text_start, f.before_end + 1) &&
+              put_codes(e, f, out, f.after_start, f.text_end + 1) && out.finish(e.block.use_eof_marker != 0);
+    if (!ok) {
+        fs.abandon(created.value);
+        return std::nullopt;
+    }
+    if (fs.close(created.value) != DosError::none) return std::nullopt;
+    return written;
+}
 
 std::string backup_name(const char* file_name) {
     std::string name(file_name, strnlen(file_name, 64));
@@ -417,16 +480,7 @@ bool write_range(Editor& e, TextPos first, uint32_t count, bool append) {
         }
         append_at = *at;
     } else {
-        // A file already named like its backup is not deleted to make one: the platform's
-        // write-then-rename keeps it safe instead.
-        // Nor is the backup rotated when the file is gone: a save that failed earlier has
-        // already moved it there, and the backup is then the only copy of the original.
-        if (e.backup_pending && upper_case(backup_name(name)) != upper_case(name) &&
-            fs.find_first(name, 0).ok()) {
-            backup = backup_name(name);
-            fs.remove(backup);
-            if (fs.rename(name, backup) != DosError::none) backup.clear();
-        }
+        if (e.backup_pending) backup = keep_as_backup(fs, name);
         auto created = fs.create(name);
         if (!created.ok()) {
             put_back(fs, backup, name);
@@ -437,22 +491,8 @@ bool write_range(Editor& e, TextPos first, uint32_t count, bool append) {
 
     Writer out(fs, h, e.xfer(), std::min<uint32_t>(e.xfer_size, max_chunk), f.file_mode == 'W',
                f.lf_line_ends != 0);
-    const InstallationBlock& block = e.block;
-    bool ok = true;
-    for (TextPos p = first; p < end && ok; ++p) {
-        uint8_t c = f.text[p];
-        const bool pair = is_packed_pair(c);
-        if (pair) c &= 0x7F;
-        if (c != text_code::place_marker && c != e.block_marker) {
-            if (c >= first_graphics_code && !pair) {
-                const uint8_t entry = block.graphics_table[c - first_graphics_code];
-                c = entry == byte::free_entry ? byte::unset_graphic : entry;
-            }
-            ok = out.put(c);
-        }
-        if (ok && pair) ok = out.put(text_code::space);
-    }
-    if (ok) ok = out.finish(block.use_eof_marker != 0);
+    bool ok = put_codes(e, f, out, first, end);
+    if (ok) ok = out.finish(e.block.use_eof_marker != 0);
     if (!ok) {
         if (append) {
             undo_append(fs, h, append_at);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/editor.h"
@@ -46,5 +47,21 @@ bool write_range(Editor& e, TextPos first, uint32_t count, bool append);
 
 // "C:\DIR\NAME.TXT" -> "C:\DIR\NAME.BAK".
 std::string backup_name(const char* file_name);
+
+// Whether a save that replaces the file `name`, taken as a new name for the text (^KN, an
+// untitled ^KS or ^KX, ^KW, a piece of a file), keeps it as its .BAK first: with backups on,
+// an existing file is kept exactly as a save of the text's own file would keep it.
+bool backup_wanted(Editor& e, const char* name);
+// The backup step of every save that replaces a file: renames an existing `name` to its .BAK
+// name (an older .BAK goes) and returns that name, or "" when nothing was renamed. A save that
+// then fails calls undo_backup, which gives the file its name back.
+std::string keep_as_backup(platform::DosFileSystem& fs, const char* name);
+void undo_backup(platform::DosFileSystem& fs, const std::string& backup, const char* name);
+
+// The emergency copy of a text (hang-up, a signal that ends the program): writes the whole of
+// f, converted as a save would, to a new file beside its host file named like it plus ".save"
+// (untitled: "koz.save" in the current directory; ".save.1"... when taken). Never touches the
+// file itself. The host path written, or nullopt on failure (nothing is left behind).
+std::optional<std::string> write_recovery(Editor& e, const FileState& f);
 
 }  // namespace koz

@@ -1,5 +1,6 @@
 #include "core/prompts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/key_input.h"
@@ -60,6 +61,25 @@ uint8_t read_line(Editor& e, uint8_t limit) {
     if (limit > e.input_line.size()) limit = static_cast<uint8_t>(e.input_line.size());
     uint8_t length = 0;
     e.input_line[0] = 0;
+    // On a narrow screen a long answer runs on into the rows below the prompt, which the
+    // redraw of the top row afterwards does not reach.
+    const uint32_t row_bytes = std::max<uint32_t>(2u * e.block.screen_columns, 2u);
+    // The row of the prompt's last cell: a prompt that fills its row leaves the output at
+    // the start of the next.
+    const uint32_t prompt_row = e.screen.output_offset < 2 ? 0 : (e.screen.output_offset - 2) / row_bytes;
+    struct WindowOwed {
+        Editor& e;
+        uint32_t row_bytes, prompt_row;
+        bool owed = false;
+        void note() {
+            if (e.ibm() && e.screen.output_offset / row_bytes != prompt_row) owed = true;
+        }
+        // Owed like a window redraw put off while keys wait, so that an error shown next
+        // (which resets the redraw level) does not cancel it.
+        ~WindowOwed() {
+            if (owed) e.display.pending_window_redraw = 0xFF;
+        }
+    } window_owed{e, row_bytes, prompt_row};
     for (;;) {
         if (e.ibm()) set_hw_cursor_to_output(e);
         uint8_t k = get_key(e);
@@ -93,6 +113,7 @@ uint8_t read_line(Editor& e, uint8_t limit) {
         e.input_line[length++] = static_cast<char>(*ch);
         e.input_line[length] = 0;
         echo(e, *ch);
+        window_owed.note();
         if (length >= limit) erase_last(e, length);
     }
 }

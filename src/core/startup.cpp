@@ -166,7 +166,8 @@ void start_file(Editor& e) {
         uint8_t err = read_file_at_cursor(e);
         // A missing file is a new file. One that exists but cannot be read must not keep its
         // name: saving the empty text would replace it.
-        bool unreadable = err == err_io && e.platform.files().find_first(e.file.file_name.data(), 0).ok();
+        // (Anything of that name counts: a FIFO or a device is refused, not taken as new.)
+        bool unreadable = err == err_io && e.platform.files().to_host(e.file.file_name.data(), false).ok();
         if (err != err_out_of_memory && !unreadable) break;
         // Too large for the buffer (or unreadable): say so and give an empty untitled text.
         e.error_code = err;
@@ -176,6 +177,8 @@ void start_file(Editor& e) {
     e.error_code = err_none;
     e.backup_pending = e.file.file_complete && e.block.make_backups;
     e.file.modified = 0;
+    // The window shows the new text whole, also when nothing was read (an untitled text).
+    request_redraw(e, level_window);
     if (e.second_file_pending) {
         // The second name of the command line: it ends up the current file.
         edit_second_file(e);

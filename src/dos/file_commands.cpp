@@ -101,7 +101,9 @@ std::string directory_pattern(std::string answer, const std::string& dir, char d
 void show_free_space(Editor& e, uint64_t bytes) {
     std::string number = std::to_string((bytes + 1023) / 1024);
     number.resize(std::max<size_t>(number.size(), 5), ' ');
-    const std::string text = "(" + number + "K free)";
+    std::string text = "(" + number + "K free)";
+    // A screen narrower than the field shows what fits: the rest would run on into the window.
+    if (static_cast<int>(text.size()) > e.block.screen_columns) text.resize(e.block.screen_columns);
     const int width = static_cast<int>(text.size());
     const int col = std::max(0, std::min(free_space_col, e.block.screen_columns - width));
     position(e, first_text_row(e), col);
@@ -138,7 +140,8 @@ NameAnswer take_file_name(Editor& e) {
         e.set_error(err_general);
         return answer;
     }
-    e.backup_pending = false;
+    // Replacing a file other than the text's own keeps it as a backup just the same.
+    e.backup_pending = backup_wanted(e, e.file.file_name.data());
     answer.accepted = true;
     return answer;
 }

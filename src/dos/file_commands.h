@@ -29,7 +29,7 @@ struct NameAnswer {
 // refused answer sets "Error". ^U abandons the command.
 NameAnswer ask_file_name(Editor& e, std::string_view prompt);
 // Takes the answer in input_line: a leading "+" is skipped and reported; an accepted name
-// clears backup_pending (a name just typed has no old file of ours to back up).
+// sets backup_pending when the file it names exists and backups are on.
 NameAnswer take_file_name(Editor& e);
 
 // "New file: " after ^KD and ^KL: starts the named file, or an empty untitled text when the

@@ -174,10 +174,19 @@ void auto_indent(Editor& e) {
     }
     if (f.text[f.before_end] != cr) line_start(e);
     if (f.before_end < f.text_start) return;
-    // The line above ends just before the cursor; its plain leading spaces set the indent.
+    // The line above ends just before the cursor; its leading spaces set the indent. A file
+    // read in stores them packed in pairs, which count as the two spaces they are.
     LineStart above = line_start_back(f, 2);
+    constexpr uint8_t space_pair = text_code::space | 0x80;
     uint32_t indent = 0;
-    for (TextPos p = above.pos; f.text[p] == ' ' && p < f.before_end; ++p) ++indent;
+    for (TextPos p = above.pos; p < f.before_end; ++p) {
+        if (f.text[p] == text_code::space)
+            indent += 1;
+        else if (f.text[p] == space_pair)
+            indent += 2;
+        else
+            break;
+    }
     if (indent == 0) return;
     const int missing = go_to_column(e, static_cast<uint16_t>(std::min<uint32_t>(indent + 1, 0xFFFF)));
     if (missing > 0) {
@@ -209,6 +218,9 @@ void cmd_carriage_return(Editor& e, uint8_t) {
         else
             overwrite_enter(e);
     }
+    // Two line ends may scroll the window twice; the line split by the first has moved two
+    // rows up, out of reach of the redraw from the cursor row.
+    if (times == 2) request_redraw(e, level_window);
 }
 
 void cmd_insert_cr(Editor& e, uint8_t) {

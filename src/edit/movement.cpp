@@ -106,8 +106,12 @@ void word_right(Editor& e) {
 void word_left(Editor& e) {
     FileState& f = e.file;
     const uint8_t started_on_row = f.cursor_row;
+    const uint16_t started_on_line = f.line_number;
     auto keep_top_row = [&] {
         if (started_on_row == 1 && f.cursor_row > 1) --f.cursor_row;
+        // Ending on a line above the top row: the steps inside the word did not scroll the
+        // window (only a step from column 1 does), so the whole window follows the cursor.
+        if (started_on_row == 1 && f.line_number < started_on_line) request_redraw(e, level_window);
     };
     if (char_before_cursor(f) == cr) {
         cursor_left(e);
@@ -222,6 +226,9 @@ std::optional<uint8_t> cursor_left(Editor& e) {
         e.set_error(err_out_of_memory);
         return std::nullopt;
     }
+    // A redraw of this line put off while keys were queued is done before the cursor leaves
+    // it, as a step right over its end does.
+    if (f.text[f.before_end] == cr) complete_pending_line(e);
     // cursor_col is the column the command started at: only a step from column 1 of the top
     // row leaves the window upwards.
     if (f.cursor_row <= 1 && f.cursor_col == 1) scroll_window_down(e);

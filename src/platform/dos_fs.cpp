@@ -331,14 +331,20 @@ DosResult<uint16_t> DosFileSystem::open(std::string_view dos_path, Access access
     const DosResult<Resolved> r = resolve(dos_path, false);
     if (!r.ok()) return Result::fail(r.error);
     const stdfs::path host = host_path(r.value.components);
-    std::error_code ec;
-    if (stdfs::is_directory(host, ec)) return Result::fail(DosError::access_denied);
     struct stat st {};
-    if (access != Access::read && ::stat(host.c_str(), &st) == 0 && is_read_only(host.c_str(), st)) {
+    // Only a regular file: a directory cannot be read as one, and opening a FIFO or a device
+    // could block the editor for good.
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Result::fail(DosError::access_denied);
+    if (access != Access::read && is_read_only(host.c_str(), st)) {
         return Result::fail(DosError::access_denied);
     }
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+    // Non-blocking, in case the name was swapped for a FIFO after the check.
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Result::fail(error_from_errno(errno, DosError::access_denied));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, flags) != 0) {
+        ::close(fd);
+        return Result::fail(DosError::access_denied);
+    }
     OpenFile file;
     file.fd = fd;
     file.access = access;
@@ -381,15 +387,10 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
     if (exists && S_ISDIR(st.st_mode)) return Result::fail(DosError::access_denied);
     if (exists && is_read_only(target.c_str(), st)) return Result::fail(DosError::access_denied);
 
+    // A FIFO, a device or a socket is not a file to save into: opening one could block.
+    if (exists && !S_ISREG(st.st_mode)) return Result::fail(DosError::access_denied);
     OpenFile file;
     file.access = Access::read_write;
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe has no contents to keep safe.
-        file.access = Access::write;
-        file.fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (file.fd < 0) return Result::fail(error_from_errno(errno, DosError::access_denied));
-        return take_slot(std::move(file));
-    }
 
     const stdfs::path dir = target.parent_path();
     for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
@@ -426,6 +427,28 @@ DosResult<uint16_t> DosFileSystem::create(std::string_view dos_path) {
     }
     file.target_path = std::move(target);
     return take_slot(std::move(file));
+}
+
+DosResult<uint16_t> DosFileSystem::create_recovery(const stdfs::path& host_base, std::string& written) {
+    using Result = DosResult<uint16_t>;
+    for (int n = 0; n < 1000; ++n) {
+        std::string path = host_base.string() + ".save";
+        if (n > 0) path += "." + std::to_string(n);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return Result::fail(error_from_errno(errno, DosError::access_denied));
+        }
+        OpenFile file;
+        file.fd = fd;
+        file.access = Access::write;
+        // Written in place (the name is new): the close keeps it only when it is complete.
+        file.temp_path = path;
+        file.target_path = path;
+        written = path;
+        return take_slot(std::move(file));
+    }
+    return Result::fail(DosError::access_denied);
 }
 
 DosError DosFileSystem::close_slot(OpenFile& file) {

@@ -96,6 +96,11 @@ public:
     // Bytes free on the drive (0 = default, 3 = C:).
     DosResult<uint64_t> free_space(uint8_t drive) const;
 
+    // A new file beside host_base for a recovery copy: host_base + ".save", or ".save.1",
+    // ".save.2"... when the name is taken; never over an existing entry. Only the owner may
+    // read it. `written` gets the host path. A failed write or close removes it again.
+    DosResult<uint16_t> create_recovery(const std::filesystem::path& host_base, std::string& written);
+
     // Test seam: the bytes by which files may still grow before the disk counts as full
     // (nullopt: only the host's limits); cutting a file gives its bytes back. Also caps
     // free_space.

@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,10 +104,16 @@ int spawn_wait(std::vector<std::string> argv, const std::filesystem::path& dir) 
 
 }  // namespace
 
-HostPlatform::HostPlatform()
-    : fs_(std::make_unique<DosFileSystem>("/", std::filesystem::current_path())) {
+HostPlatform::HostPlatform() {
+    std::error_code ec;
+    std::filesystem::path cwd = std::filesystem::current_path(ec);
+    // A directory deleted under us: the program refuses to start (see host_prepare).
+    if (ec) cwd = "/";
+    fs_ = std::make_unique<DosFileSystem>("/", cwd);
     // A printer pipe whose reader died must fail the write, not kill the editor.
     signal(SIGPIPE, SIG_IGN);
+    // A write past the file-size limit must be a failed write, not the end of the editor.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 HostPlatform::~HostPlatform() {
@@ -141,7 +148,44 @@ void HostPlatform::adopt_terminal_size() {
     shown_ = CellScreen{};
 }
 
+void HostPlatform::check_ending() {
+    if (!open_) return;
+    if (const int sig = terminal_.ending_signal()) end_now(sig);
+    if (terminal_.hung_up()) end_now(0);
+}
+
+void HostPlatform::end_now(int sig) {
+    // A second signal must not cut the recovery files short: everything but the faults waits.
+    sigset_t quiet;
+    sigfillset(&quiet);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP}) sigdelset(&quiet, fault);
+    sigprocmask(SIG_BLOCK, &quiet, nullptr);
+    std::vector<std::string> saved;
+    if (emergency_save) {
+        // Whatever goes wrong here, the terminal is still restored and the program ends.
+        try {
+            saved = std::exchange(emergency_save, nullptr)();
+        } catch (...) {
+        }
+    }
+    close();
+    for (const std::string& said : saved) {
+        const std::string line = said + "\n";
+        if (::write(STDERR_FILENO, line.data(), line.size()) < 0) break;
+    }
+    if (sig != 0) {
+        ::signal(sig, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, sig);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(sig);
+    }
+    std::_Exit(sig == 0 ? 0 : 128 + sig);
+}
+
 void HostPlatform::pump() {
+    check_ending();
     std::string bytes = terminal_.read_available();
     Millis t = now();
     if (!bytes.empty()) decoder_.push(bytes, t);
@@ -223,8 +267,9 @@ void HostPlatform::wait_for_event() {
         int timeout = -1;
         if (auto d = decoder_.deadline()) timeout = static_cast<int>(std::max<Millis>(0, *d - now()));
         HostTerminal::Wake w = terminal_.wait(timeout);
-        // The terminal is gone: nobody can answer a question or see the text any more.
-        if (terminal_.hung_up()) std::exit(0);
+        // The terminal is gone, or a signal ends the program: nobody can answer a question
+        // or see the text any more.
+        check_ending();
         if (w == HostTerminal::Wake::signal) return;
     }
 }
@@ -399,12 +444,39 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
             return s;
         }
     }
-    CommandTail t = make_command_tail(args, fs, std::filesystem::current_path());
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (ec) {
+        std::cerr << "koz: the current directory no longer exists; change to another one and start again\n";
+        s.done = true;
+        s.status = 1;
+        return s;
+    }
+    CommandTail t = make_command_tail(args, fs, cwd);
     if (t.refused) {
         std::cerr << "koz: " << t.error << "\n";
         s.done = true;
         s.status = 1;
         return s;
+    }
+    // A FIFO or a device named here would block the start for good; refuse it at once.
+    std::string_view rest = t.tail;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        std::string_view word = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        word = word.substr(0, word.find('/'));  // a mode option
+        while (!word.empty() && word.front() == ' ') word.remove_prefix(1);
+        while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+        if (word.empty()) continue;
+        const auto host = fs.to_host(word, false);
+        struct stat st {};
+        if (host.ok() && ::stat(host.value.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            std::cerr << "koz: " << host.value.string() << " is not a regular file\n";
+            s.done = true;
+            s.status = 1;
+            return s;
+        }
     }
     s.tail = t.tail;
     return s;

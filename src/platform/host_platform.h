@@ -51,6 +51,10 @@ private:
     void adopt_terminal_size();
     // The Num Lock state of the Linux console; nullopt on other terminals, which do not say.
     std::optional<bool> console_num_lock() const;
+    // Hang-up or a signal that ends the program: save, restore the terminal, say what was
+    // saved and end (by the signal itself when there was one).
+    void check_ending();
+    [[noreturn]] void end_now(int signal);
 
     HostTerminal terminal_;
     KeyDecoder decoder_;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,8 +31,18 @@ constexpr std::string_view reenter_sequence =
     "\x1B[?1000l\x1B[?1002l\x1B[?1003l\x1B[?1006l\x1B=\x1B[?2004h";
 constexpr std::string_view suspend_sequence = "\x1B[?2004l\x1B[r\x1B[0m\x1B[?25h\x1B>";
 
-constexpr std::array<int, 9> fatal_signals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                              SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Faults: the program cannot go on, so the handler itself restores the terminal and lets the
+// signal take its course.
+constexpr std::array<int, 7> fault_signals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+// Every other signal whose default ends the program. The handler only records it; the program
+// saves what would be lost at its next wait and ends there. (SIGPIPE and SIGXFSZ are ignored:
+// a failed write is reported as such.)
+constexpr std::array<int, 13> ending_signals = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,
+                                                SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU,
+                                                SIGPOLL, SIGSTKFLT, SIGPWR};
+// Real-time signals end the program by default too.
+constexpr int realtime_count = 32;
+constexpr std::size_t handled_count = fault_signals.size() + ending_signals.size() + realtime_count;
 
 }  // namespace
 
@@ -39,9 +50,13 @@ struct HostTerminal::SavedState {
     termios modes{};
     int wake_write = -1;
     std::atomic<bool> resized{false};
-    std::array<struct sigaction, fatal_signals.size()> previous{};
-    std::array<bool, fatal_signals.size()> installed{};
-    struct sigaction previous_winch {};
+    std::atomic<bool> stop_asked{false};   // SIGTSTP: stop at the next wait
+    std::atomic<bool> continued{false};    // SIGCONT: raw mode and a repaint again
+    std::atomic<int> ending{0};            // a signal that ends the program, not yet acted on
+    std::array<int, handled_count> signals{};
+    std::array<struct sigaction, handled_count> previous{};
+    std::array<bool, handled_count> installed{};
+    struct sigaction previous_winch {}, previous_tstp {}, previous_cont {};
 };
 
 namespace {
@@ -93,15 +108,41 @@ termios raw_modes(const termios& normal) {
     return raw;
 }
 
-bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+bool is_fault(int sig) {
+    for (const int f : fault_signals)
+        if (f == sig) return true;
+    return false;
+}
+
+// Async-signal-safe.
+void wake(const SavedState& s) {
+    const char byte = 1;
+    // A full pipe already holds a wake-up; losing this byte is fine.
+    if (::write(s.wake_write, &byte, 1) < 0) {
+    }
+}
 
 extern "C" void on_fatal_signal(int sig, siginfo_t* info, void*) {
+    const int saved_errno = errno;
+    // A signal that ends the program is acted on at the next wait, where the texts can be
+    // saved safely. A second one, or a fault, means that wait may never come: restore the
+    // terminal here and let the signal take its course.
+    if (!is_fault(sig)) {
+        if (SavedState* s = hooks.active.load()) {
+            int none = 0;
+            if (s->ending.compare_exchange_strong(none, sig)) {
+                wake(*s);
+                errno = saved_errno;
+                return;
+            }
+        }
+    }
     struct sigaction previous {};
     previous.sa_handler = SIG_DFL;
     if (SavedState* s = hooks.active.exchange(nullptr)) {
         restore_terminal(*s, TCSANOW);
-        for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-            if (fatal_signals[i] == sig) previous = s->previous[i];
+        for (std::size_t i = 0; i < s->signals.size(); ++i) {
+            if (s->signals[i] == sig) previous = s->previous[i];
         }
     }
     // Hand the signal to what was there before us (normally the default action). A
@@ -114,10 +155,16 @@ extern "C" void on_resize_signal(int) {
     const int saved_errno = errno;
     if (SavedState* s = hooks.active.load()) {
         s->resized.store(true);
-        const char byte = 1;
-        // A full pipe already holds a wake-up; losing this byte is fine.
-        if (::write(s->wake_write, &byte, 1) < 0) {
-        }
+        wake(*s);
+    }
+    errno = saved_errno;
+}
+
+extern "C" void on_stop_signal(int sig) {
+    const int saved_errno = errno;
+    if (SavedState* s = hooks.active.load()) {
+        (sig == SIGTSTP ? s->stop_asked : s->continued).store(true);
+        wake(*s);
     }
     errno = saved_errno;
 }
@@ -127,13 +174,17 @@ void restore_at_exit() {
 }
 
 void install_handlers(SavedState& s) {
+    std::size_t n = 0;
+    for (const int sig : fault_signals) s.signals[n++] = sig;
+    for (const int sig : ending_signals) s.signals[n++] = sig;
+    for (int i = 0; i < realtime_count; ++i) s.signals[n++] = SIGRTMIN + i <= SIGRTMAX ? SIGRTMIN + i : 0;
     struct sigaction fatal {};
     fatal.sa_sigaction = on_fatal_signal;
     fatal.sa_flags = SA_SIGINFO;
     sigfillset(&fatal.sa_mask);
-    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-        const int sig = fatal_signals[i];
-        if (sigaction(sig, nullptr, &s.previous[i]) != 0) continue;
+    for (std::size_t i = 0; i < s.signals.size(); ++i) {
+        const int sig = s.signals[i];
+        if (sig == 0 || sigaction(sig, nullptr, &s.previous[i]) != 0) continue;
         // An ignored signal (as under nohup) stays ignored.
         if (!(s.previous[i].sa_flags & SA_SIGINFO) && s.previous[i].sa_handler == SIG_IGN) continue;
         s.installed[i] = sigaction(sig, &fatal, nullptr) == 0;
@@ -143,12 +194,20 @@ void install_handlers(SavedState& s) {
     winch.sa_flags = SA_RESTART;
     sigemptyset(&winch.sa_mask);
     sigaction(SIGWINCH, &winch, &s.previous_winch);
+    struct sigaction stop {};
+    stop.sa_handler = on_stop_signal;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &s.previous_tstp);
+    sigaction(SIGCONT, &stop, &s.previous_cont);
 }
 
 void uninstall_handlers(SavedState& s) {
     sigaction(SIGWINCH, &s.previous_winch, nullptr);
-    for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
-        if (s.installed[i]) sigaction(fatal_signals[i], &s.previous[i], nullptr);
+    sigaction(SIGTSTP, &s.previous_tstp, nullptr);
+    sigaction(SIGCONT, &s.previous_cont, nullptr);
+    for (std::size_t i = 0; i < s.signals.size(); ++i) {
+        if (s.installed[i]) sigaction(s.signals[i], &s.previous[i], nullptr);
         s.installed[i] = false;
     }
 }
@@ -222,22 +281,46 @@ void HostTerminal::close() {
     suspended_ = false;
 }
 
-void HostTerminal::suspend() {
+void HostTerminal::suspend(bool leave_screen) {
     if (!open_ || suspended_) return;
-    write(suspend_sequence);
+    write(leave_screen ? leave_sequence : suspend_sequence);
     flush();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_->modes);
     suspended_ = true;
+    left_screen_ = leave_screen;
 }
 
 void HostTerminal::resume() {
     if (!open_ || !suspended_) return;
     const termios raw = raw_modes(saved_->modes);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
-    write(reenter_sequence);
+    write(left_screen_ ? enter_sequence : reenter_sequence);
     flush();
     suspended_ = false;
+    left_screen_ = false;
 }
+
+void HostTerminal::stop_and_continue() {
+    const bool was_suspended = suspended_;
+    if (!was_suspended) suspend(true);
+    // SIGSTOP rather than SIGTSTP again: the kernel ignores a SIGTSTP for a process group
+    // without a shell to continue it, and the stop was asked for all the same. raise()
+    // returns once we are continued.
+    raise(SIGSTOP);
+    if (!was_suspended) resume();
+}
+
+void HostTerminal::reassert() {
+    if (!open_ || suspended_) return;
+    // Whoever had the terminal meanwhile may have changed anything: raw mode, the screen and
+    // its modes again, and everything drawn anew.
+    const termios raw = raw_modes(saved_->modes);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    write(enter_sequence);
+    flush();
+}
+
+int HostTerminal::ending_signal() const { return saved_->ending.load(); }
 
 void HostTerminal::write(std::string_view bytes) { out_.append(bytes); }
 
@@ -265,6 +348,7 @@ std::string HostTerminal::read_available() {
     // Outside raw mode a read could block for a whole line.
     if (!open_ || suspended_ || hung_up_) return bytes;
     char chunk[4096];
+    const bool promised = std::exchange(input_promised_, false);
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (n > 0) {
@@ -273,6 +357,9 @@ std::string HostTerminal::read_available() {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
+            // poll() said there was input but there is none: the end of the terminal's input.
+            // EIO is what a read of a terminal that went away returns.
+            if ((n == 0 && promised && bytes.empty()) || (n < 0 && errno == EIO)) hung_up_ = true;
             break;  // nothing there now (VMIN 0 reads return 0)
         }
     }
@@ -282,6 +369,9 @@ std::string HostTerminal::read_available() {
 HostTerminal::Wake HostTerminal::wait(int timeout_ms) {
     flush();
     if (!open_) return Wake::timeout;
+    if (saved_->ending.load() != 0) return Wake::signal;
+    // Nothing will come from a hung-up terminal: the caller ends the program.
+    if (hung_up_) return Wake::input;
     std::array<pollfd, 2> fds{{{wake_read_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
     const nfds_t watched = hung_up_ ? 1 : 2;
     const int ready = poll(fds.data(), watched, timeout_ms < 0 ? -1 : timeout_ms);
@@ -292,13 +382,29 @@ HostTerminal::Wake HostTerminal::wait(int timeout_ms) {
         char drain[64];
         while (::read(wake_read_, drain, sizeof drain) > 0) {
         }
+        if (saved_->ending.load() != 0) return Wake::signal;
+        bool repaint = false;
+        if (saved_->stop_asked.exchange(false)) {
+            stop_and_continue();
+            saved_->continued.store(false);
+            repaint = true;
+        }
+        if (saved_->continued.exchange(false)) {
+            reassert();
+            repaint = true;
+        }
+        if (repaint) saved_->resized.store(true);
         return ready > 0 || saved_->resized.load() ? Wake::resize : Wake::signal;
     }
     if (watched == 2) {
-        if ((fds[1].revents & POLLIN) != 0) return Wake::input;
+        // A hung-up terminal polls ready forever (with or without POLLIN, and reads then
+        // return nothing); stop watching it rather than spin.
         if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            // A hung-up terminal polls ready forever; stop watching it rather than spin.
             hung_up_ = true;
+            return Wake::input;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            input_promised_ = true;
             return Wake::input;
         }
     }

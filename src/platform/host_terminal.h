@@ -25,7 +25,8 @@ public:
     void close();
     // Around running a child: normal modes on the alternate screen, then raw again.
     // The child may have drawn anything, so repaint everything after resume().
-    void suspend();
+    // leave_screen: also leave the alternate screen (stopping), entered again by resume().
+    void suspend(bool leave_screen = false);
     void resume();
 
     void write(std::string_view bytes);  // buffered until flush()
@@ -38,19 +39,27 @@ public:
     // (-1: no limit) has passed.
     Wake wait(int timeout_ms);
     bool take_resize();  // true once after each resize
-    // After a hang-up wait() stops watching the terminal and reports input once.
+    // After a hang-up wait() no longer waits: the program has to end.
     bool hung_up() const { return hung_up_; }
     std::pair<int, int> size() const;  // columns, rows; 80x25 when the terminal does not say
+    // A signal that ends the program arrived (0: none): wait() returns at once from then on,
+    // and the program should save what it must and end.
+    int ending_signal() const;
 
     struct SavedState;  // what the signal and exit paths need to restore the terminal
 
 private:
+    void stop_and_continue();  // SIGTSTP: normal modes, stop, and back when continued
+    void reassert();           // SIGCONT: raw mode and the screen's modes again
+
     std::unique_ptr<SavedState> saved_;
     std::string out_;
     int wake_read_ = -1;  // read end of the pipe the resize handler writes to
     bool open_ = false;
     bool suspended_ = false;
     bool hung_up_ = false;
+    bool left_screen_ = false;     // suspended off the alternate screen
+    bool input_promised_ = false;  // the last wait() saw input ready
 };
 
 }  // namespace koz::platform

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_types.h"
 #include "platform/memory_arena.h"
@@ -79,6 +81,11 @@ public:
     // On: a typed character whose glyph is in the upper half of code page 437 arrives as a key
     // with that character code and scan code 0. Off (the default): it is dropped.
     virtual void accept_pc_characters(bool on) { (void)on; }
+    // Called once when the program must end at once (a hang-up, a closed terminal, a signal
+    // that ends it): writes every modified text to a recovery file and returns the lines to
+    // show on standard error once the terminal is restored. Set by the program's main; the platform calls it from a wait, never from a
+    // signal handler.
+    std::function<std::vector<std::string>()> emergency_save;
 
 protected:
     MemoryArena memory_;

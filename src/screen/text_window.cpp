@@ -457,8 +457,10 @@ void show_cursor(Editor& e) {
     const FileState& f = e.file;
     place_text_cursor(e);
     if (f.hcr_display && char_at_cursor(f) == text_code::cr) {
-        // A partial redraw may have left the mark of the old line end at the cursor.
-        bool soft = char_before_cursor(f) == ' ' || f.after_start > f.text_end;
+        // A partial redraw may have left the mark of the old line end at the cursor. The end
+        // of the text shows its mark as a line end does: a blank here would stay behind when
+        // the cursor moves off it.
+        bool soft = char_before_cursor(f) == ' ';
         uint32_t before = e.screen.output_offset;
         uint16_t before_col = e.screen.terminal_col;
         uint8_t keep = e.screen.current_attribute;

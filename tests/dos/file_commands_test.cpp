@@ -209,7 +209,7 @@ TEST_F(FileCommands, WriteBlockReplacesOrAppends) {
     EXPECT_EQ(disk("plain.txt"), "keep\r\nnew\r\nline");
     ASSERT_TRUE(k('W', "plain.txt\r"));
     EXPECT_EQ(disk("plain.txt"), "new\r\nline");
-    EXPECT_FALSE(on_disk("plain.bak"));
+    EXPECT_EQ(disk("plain.bak"), "keep\r\nnew\r\nline");  // replaced, so kept first
     // The work file is untouched by all of it.
     EXPECT_EQ(h.file_name(), "C:\\WORK.TXT");
     EXPECT_EQ(f.file_mode, 'A');

@@ -132,7 +132,7 @@ TEST_F(InsertDeleteTest, AutoIndent) {
     const Case cases[] = {
         {"    abc|", true, 1, "    abc\r    |"},
         {"\tabc|", true, 1, "\tabc\r|"},
-        {"  \xA0x|", true, 1, "  \xA0x\r  |"},  // a packed pair of spaces ends the count
+        {"  \xA0x|", true, 1, "  \xA0x\r    |"},  // a packed pair of spaces counts as two
         {"    ab|cd", true, 1, "    ab\rcd  |"},  // a split line: over its text, then spaces
         {"ab|  cd", true, 66, "ab\r  |cd"},        // a right margin: over the spaces there
         {"    ab|c\r  x", false, 1, "    abc\r  |x"},

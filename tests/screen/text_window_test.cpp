@@ -170,7 +170,7 @@ TEST_F(TextWindowTest, ShowCursorCorrectsTheMarkAtTheCursor) {
     struct Case {
         std::string before, after, mark;
     };
-    for (const Case& c : {Case{"abcd ", "\r", " "}, Case{"abc", "\r", "<"}, Case{"abc", "", " "}}) {
+    for (const Case& c : {Case{"abcd ", "\r", " "}, Case{"abc", "\r", "<"}, Case{"abc", "", "<"}, Case{"abc ", "", " "}}) {
         load(c.before, c.after);
         fit_window(e);
         position(e, 1, 0);
