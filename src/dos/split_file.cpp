@@ -37,13 +37,9 @@ bool full_name(Editor& e, const std::string& typed, std::string& out) {
 bool write_piece(Editor& e, const std::string& name, uint16_t count) {
     DosFileSystem& fs = e.platform.files();
     std::string backup;
-    if (e.block.make_backups && backup_name(name.c_str()) != name && fs.find_first(name, 0).ok()) {
-        backup = backup_name(name.c_str());
-        fs.remove(backup);
-        if (fs.rename(name, backup) != DosError::none) backup.clear();
-    }
+    if (backup_wanted(e, name.c_str())) backup = keep_as_backup(fs, name.c_str());
     auto put_back = [&] {
-        if (!backup.empty()) fs.rename(backup, name);
+        if (!backup.empty()) undo_backup(fs, backup, name.c_str());
     };
     auto created = fs.create(name);
     if (!created.ok()) {

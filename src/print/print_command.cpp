@@ -33,22 +33,6 @@ constexpr size_t uninit_string_max = 18;
 // A header line ends here when the file's right margin leaves no room for it.
 constexpr int fallback_header_end = 70;
 
-std::string upper_case(std::string s) {
-    for (char& c : s) c = ascii_upper(c);
-    return s;
-}
-
-// Replacing an existing file keeps it as its .BAK first, as saving does. Returns the backup's
-// name, empty when none was made.
-std::string keep_as_backup(Editor& e, const std::string& name) {
-    DosFileSystem& fs = e.platform.files();
-    if (!e.block.make_backups) return {};
-    const std::string backup = backup_name(name.c_str());
-    if (upper_case(backup) == upper_case(name) || !fs.find_first(name, 0).ok()) return {};
-    fs.remove(backup);
-    return fs.rename(name, backup) == DosError::none ? backup : std::string{};
-}
-
 // Where the printed bytes go, and how to finish or take back what was written there.
 class PrintOutput {
 public:
@@ -74,7 +58,8 @@ public:
                 return false;
             }
         } else {
-            backup_ = keep_as_backup(job_.e, name);
+            // Replacing an existing file keeps it as its .BAK first, as saving does.
+            if (backup_wanted(job_.e, name.c_str())) backup_ = keep_as_backup(fs_, name.c_str());
             auto created = fs_.create(name);
             if (!created.ok()) {
                 put_back();
@@ -134,7 +119,7 @@ private:
     }
 
     void put_back() {
-        if (!backup_.empty()) fs_.rename(backup_, job_.opt.file_name);
+        if (!backup_.empty()) undo_backup(fs_, backup_, job_.opt.file_name.c_str());
         backup_.clear();
     }
 
