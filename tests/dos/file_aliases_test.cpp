@@ -86,7 +86,8 @@ TEST_F(FileAliases, RelativeNamesStayInTheLongNamedFolder) {
     ASSERT_TRUE(k('N', "NOTES.TXT\r"));
     EXPECT_EQ(h.file_name(), "C:\\MYDOCU~1\\NOTES.TXT");
     ASSERT_TRUE(k('S'));
-    EXPECT_EQ(disk("My Documents/notes.txt"), "# readme\r\nnotes here");
+    // The text began new in mode A, so it is written with Linux line ends.
+    EXPECT_EQ(disk("My Documents/notes.txt"), "# readme\nnotes here");
     EXPECT_EQ(disk("notes.txt"), "the parent's notes");
 }
 
