@@ -269,6 +269,9 @@ void HostPlatform::console_output(uint8_t byte) {
         terminal_.write("\a");
         return;
     }
+    // The console writes where the picture on show left the cursor: that picture is brought
+    // up to date first, so a command line typed just before shows above its output.
+    if (!console_owns_screen_ && !shown_.cells.empty()) present(true);
     console_owns_screen_ = true;
     video_calls_seen_ = video_.bios_calls();
     shown_ = CellScreen{};
