@@ -125,6 +125,22 @@ TEST_P(SplitScreenPaths, AltWShowsBothFilesAndAltFMovesBetweenTheWindows) {
     EXPECT_EQ(h.word(24), "a26");
 }
 
+// A quiet macro that goes between the two files: when it ends, both windows show their text.
+TEST_P(SplitScreenPaths, AQuietMacroThatSwitchesFilesLeavesBothWindowsRight) {
+    SplitHarness h(GetParam());
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w});
+    // Esc Esc F (Alt-F) and X, three times quietly, in overwrite mode: A, B, then A again.
+    h.keys("\x1bM\x10[\x10[fX\rQ3\r");
+    EXPECT_EQ(h.text().substr(0, 3), "XX\r");
+    EXPECT_EQ(h.word(13), "XX");
+    EXPECT_EQ(h.word(1), "X1");
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ");
+    EXPECT_EQ(h.row(0).substr(68, 5), "     ");  // no "EscM" left in the other header
+}
+
 TEST_P(SplitScreenPaths, CtrlOQHidesTheHeaderOfBothFileWindows) {
     SplitHarness h(GetParam());
     h.write_file("a.txt", numbered_lines('a', 30));
