@@ -193,6 +193,35 @@ TEST(SplitScreen, AResizeLaysBothWindowsOutAgain) {
     EXPECT_EQ(one.row(20), std::string(80, ' '));
 }
 
+// On a short screen a help menu or the sign-on runs from the upper window into the lower
+// one: when it goes, the lower window is whole again.
+TEST(SplitScreen, InformationScreensThatCoverTheLowerWindowGiveItBack) {
+    SplitHarness h(true);
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.platform.resize_terminal(80, 16);
+    ASSERT_TRUE(h.run());
+    h.press({alt_w});
+    ASSERT_EQ(h.e.screen.window_lines, 8);
+    const std::vector<uint8_t> help_keys[] = {{0x0A, ' '}, {0x0A, 'Q', ' '}, {0x1B, 0x1B, 'I', ' '}};
+    for (const auto& keys : help_keys) {
+        for (uint8_t k : keys) h.EditorHarness::press(k);
+        ASSERT_TRUE(h.run());
+        EXPECT_EQ(h.row(8).substr(0, 9), "*C:A.TXT ") << int(keys[1]);
+        EXPECT_EQ(h.word(9), "a1") << int(keys[1]);
+        EXPECT_EQ(h.word(1), "b1") << int(keys[1]);
+    }
+
+    // ^OW: the lower picture is taken again.
+    h.press({ctrl_o, 'W'});
+    h.EditorHarness::press(0x0A);
+    h.EditorHarness::press(' ');
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.row(8).substr(0, 12), "-C:B.TXT  /A");
+    EXPECT_EQ(h.word(9), "b1");
+}
+
 TEST(SplitScreen, ChangingTheOutputPathRedrawsBothWindows) {
     SplitHarness h(true);
     h.write_file("a.txt", numbered_lines('a', 30));
