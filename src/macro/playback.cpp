@@ -6,6 +6,7 @@
 #include "core/key_input.h"
 #include "core/prompts.h"
 #include "screen/screen.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 
@@ -68,6 +69,8 @@ void quiet_off(Editor& e) {
     // A quiet macro drew nothing: the whole window is owed.
     e.screen.output_suppressed = 0;
     e.display.pending_window_redraw = 0xFF;
+    // With a window per file the macro may have changed the other file as well.
+    if (e.screen.files_split) redraw_screen(e);
 }
 
 void stop_macro_on_error(Editor& e) {

@@ -314,10 +314,20 @@ void HostPlatform::console_output(uint8_t byte) {
         terminal_.write("\a");
         return;
     }
+    // The console writes where the picture on show left the cursor: that picture is brought
+    // up to date first, so a command line typed just before shows above its output.
+    if (!console_owns_screen_ && !shown_.cells.empty()) present(true);
     console_owns_screen_ = true;
     video_calls_seen_ = video_.bios_calls();
     shown_ = CellScreen{};
-    if (byte >= 0x80)
+    // As on a PC console, only the bell, backspace, tab, line feed, return and Esc (for the
+    // terminal's control strings) act; other control bytes, such as the arrows of the help
+    // menus, are characters and must take their cell, or the rest of the row slips.
+    constexpr uint8_t backspace = 0x08, tab = 0x09, line_feed = 0x0A, carriage_return = 0x0D,
+                      escape = 0x1B, del = 0x7F;
+    const bool acts = byte == backspace || byte == tab || byte == line_feed ||
+                      byte == carriage_return || byte == escape;
+    if (byte >= 0x80 || byte == del || (byte < 0x20 && !acts))
         terminal_.write(cp437_to_utf8(byte));
     else
         terminal_.write(std::string_view(reinterpret_cast<const char*>(&byte), 1));

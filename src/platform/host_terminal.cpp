@@ -25,11 +25,14 @@ constexpr std::string_view enter_sequence = "\x1B[?1049h\x1B=\x1B[?2004h";
 constexpr std::string_view leave_sequence = "\x1B[?2004l\x1B[r\x1B[0m\x1B[?25h\x1B>\x1B[?1049l";
 // Switches to the alternate screen without clearing it (a child may have left it) and undoes
 // what a child may have left switched on: scroll region, colours, insert and origin mode, no
-// autowrap, the line-drawing character set, cursor-key and mouse reporting modes.
+// autowrap, the line-drawing character set, cursor-key and mouse reporting modes. The cursor
+// stays where the child left it, so a pause message follows the child's output.
 constexpr std::string_view reenter_sequence =
-    "\x1B[?1047h\x1B[r\x1B[0m\x1B[4l\x1B[?6l\x1B[?7h\x1B(B\x0F\x1B[?1l"
+    "\x1B[?1047h\x1B" "7\x1B[r\x1B[?6l\x1B" "8\x1B[0m\x1B[4l\x1B[?7h\x1B(B\x0F\x1B[?1l"
     "\x1B[?1000l\x1B[?1002l\x1B[?1003l\x1B[?1006l\x1B=\x1B[?2004h";
-constexpr std::string_view suspend_sequence = "\x1B[?2004l\x1B[r\x1B[0m\x1B[?25h\x1B>";
+// Resetting the scroll region homes the cursor: the cursor is kept around it, so a command's
+// output follows the line it was typed on.
+constexpr std::string_view suspend_sequence = "\x1B[?2004l\x1B" "7\x1B[r\x1B" "8\x1B[0m\x1B[?25h\x1B>";
 
 // Faults: the program cannot go on, so the handler itself restores the terminal and lets the
 // signal take its course.

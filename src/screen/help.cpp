@@ -15,6 +15,7 @@
 #include "platform/host_platform.h"
 #include "screen/markup_text.h"
 #include "screen/screen.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 
@@ -108,6 +109,18 @@ std::string sign_on_text() {
            "   Colours, keys and defaults are            Alt-G types the PC graphics.\n"
            "   set with KINSTALL.                        ^KX saves and leaves, ^KQ quits.\n"
            "                             {[Press ESC to continue]}\n";
+}
+
+// The rows a markup string fills.
+int markup_rows(const uint8_t* m) {
+    int n = 0;
+    for (; *m != markup::end; ++m) {
+        if (*m == markup::spaces || *m == markup::mark)
+            ++m;  // the count or the mark byte that follows
+        else if (*m == markup::line_end)
+            ++n;
+    }
+    return n;
 }
 
 void print_menu(Editor& e, const uint8_t* menu) {
@@ -213,6 +226,7 @@ void show_help(Editor& e) {
     for (;;) {
         uint8_t k = menu_key(get_key(e));
         if (k == ' ') {
+            redraw_lower_if_covered(e, markup_rows(main_menu.data()));
             request_redraw(e, level_window);
             return;
         }
@@ -222,6 +236,7 @@ void show_help(Editor& e) {
     // Over the main menu: its rows below the submenu stay in view.
     print_menu(e, menu);
     wait_esc_or_space(e);
+    redraw_lower_if_covered(e, std::max(markup_rows(main_menu.data()), markup_rows(menu)));
     request_redraw(e, level_window);
 }
 
@@ -247,8 +262,10 @@ void show_memory_info(Editor& e) {
 }
 
 void show_sign_on(Editor& e) {
-    show_top_text(e, markup_from_text(sign_on_text()).data());
+    const auto text = markup_from_text(sign_on_text());
+    show_top_text(e, text.data());
     wait_esc_or_space(e);
+    redraw_lower_if_covered(e, markup_rows(text.data()));
     request_redraw(e, level_window);
 }
 

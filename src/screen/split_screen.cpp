@@ -130,6 +130,16 @@ void redraw_screen(Editor& e) {
     redraw_all(e);
 }
 
+void redraw_lower_if_covered(Editor& e, int rows) {
+    ScreenState& s = e.screen;
+    if (s.lower_window_active || !(s.files_split || s.window_split)) return;
+    if (first_text_row(e) + rows <= s.window_lines) return;
+    if (s.files_split)
+        draw_other_window(e);
+    else
+        draw_frozen_picture(e);
+}
+
 void zap_screen(Editor& e) {
     save_screen(e);
     wait_esc_or_space(e);

@@ -17,6 +17,9 @@ void join_windows(Editor& e);
 // After the screen was cleared (a resize, a change of output path): every window drawn again,
 // the current one last.
 void redraw_screen(Editor& e);
+// An information screen of `rows` rows printed over the upper window may have run into the
+// lower one (on a short screen): that window is drawn again.
+void redraw_lower_if_covered(Editor& e, int rows);
 // At exit: the terminal is asked for the shape it had before the screen-mode keys changed it.
 void undo_screen_modes(Editor& e);
 

@@ -49,6 +49,24 @@ TEST(DosCommand, ChildRunsInCookedModeAndTheEditorComesBackWhole) {
     EXPECT_EQ(w.read("after"), w.read("before"));
 }
 
+// The command's output follows the prompt line it was typed on, as at a DOS prompt.
+TEST(DosCommand, OutputGoesBelowTheCommandLine) {
+    Workspace w;
+    w.write("notes.txt", "hello\r\n");
+    TmuxSession t(w.dir(), "./koz NOTES.TXT");
+    wait_editing(t, "hello");
+    run_command(t, "echo hi; echo there");
+    ASSERT_TRUE(t.wait_for_text("[Press ESC to continue]")) << t.screen();
+    const std::vector<std::string> rows = t.rows();
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_NE(rows[0].find("(Type command, or SHELL to enter DOS shell)"), std::string::npos) << t.screen();
+    EXPECT_NE(rows[1].find(">echo hi; echo there"), std::string::npos) << t.screen();
+    EXPECT_EQ(rows[2].rfind("hi", 0), 0u) << t.screen();
+    EXPECT_EQ(rows[3].rfind("there", 0), 0u) << t.screen();
+    t.send(" ");
+    t.send("\x0bq");
+}
+
 TEST(DosCommand, ChildThatChangesModesAndDiesLeavesAWorkingEditor) {
     Workspace w;
     w.write("notes.txt", "hello\r\n");

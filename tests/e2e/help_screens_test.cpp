@@ -28,5 +28,23 @@ TEST(HelpScreens, FirstStartShowsTheSignOnThenTheHelpWithItsGlyphs) {
     EXPECT_TRUE(t.wait_for([&] { return t.screen().find("QUICK") == std::string::npos; })) << t.screen();
 }
 
+// On a copy installed as not IBM compatible the menus go out as console bytes: the arrow
+// glyphs must show, or every row after them slips.
+TEST(HelpScreens, TerminalPathShowsTheArrowGlyphsInTheirRows) {
+    Workspace w;
+    ASSERT_TRUE(w.patch([](InstallationBlock& b) { b.ibm_compatible = 0; }));
+    w.write("notes.txt", "hello\r\n");
+    TmuxSession t(w.dir(), "./koz NOTES.TXT");
+    ASSERT_TRUE(t.wait_for([&] { return t.rows().size() > 1 && t.rows()[1].rfind("hello", 0) == 0; })) << t.screen();
+    t.send("\x0a");  // ^J
+    ASSERT_TRUE(t.wait_for_text("CURSOR MOVEMENT")) << t.screen();
+    const auto rows = t.rows();
+    ASSERT_GT(rows.size(), 4u);
+    EXPECT_EQ(rows[2].rfind("^E=[▲]  ^D=[►]   |", 0), 0u) << t.screen();
+    EXPECT_EQ(rows[3].rfind("^X=[▼]  ^S=[◄]   |", 0), 0u) << t.screen();
+    EXPECT_EQ(rows[4].rfind("^F      next word|", 0), 0u) << t.screen();
+    t.send(" ");
+}
+
 }  // namespace
 }  // namespace koz::e2e

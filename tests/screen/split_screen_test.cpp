@@ -125,6 +125,22 @@ TEST_P(SplitScreenPaths, AltWShowsBothFilesAndAltFMovesBetweenTheWindows) {
     EXPECT_EQ(h.word(24), "a26");
 }
 
+// A quiet macro that goes between the two files: when it ends, both windows show their text.
+TEST_P(SplitScreenPaths, AQuietMacroThatSwitchesFilesLeavesBothWindowsRight) {
+    SplitHarness h(GetParam());
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.press({alt_w});
+    // Esc Esc F (Alt-F) and X, three times quietly, in overwrite mode: A, B, then A again.
+    h.keys("\x1bM\x10[\x10[fX\rQ3\r");
+    EXPECT_EQ(h.text().substr(0, 3), "XX\r");
+    EXPECT_EQ(h.word(13), "XX");
+    EXPECT_EQ(h.word(1), "X1");
+    EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ");
+    EXPECT_EQ(h.row(0).substr(68, 5), "     ");  // no "EscM" left in the other header
+}
+
 TEST_P(SplitScreenPaths, CtrlOQHidesTheHeaderOfBothFileWindows) {
     SplitHarness h(GetParam());
     h.write_file("a.txt", numbered_lines('a', 30));
@@ -175,6 +191,35 @@ TEST(SplitScreen, AResizeLaysBothWindowsOutAgain) {
     EXPECT_EQ(one.row(10).substr(21), std::string(59, '-'));
     EXPECT_EQ(one.word(19), "l9");
     EXPECT_EQ(one.row(20), std::string(80, ' '));
+}
+
+// On a short screen a help menu or the sign-on runs from the upper window into the lower
+// one: when it goes, the lower window is whole again.
+TEST(SplitScreen, InformationScreensThatCoverTheLowerWindowGiveItBack) {
+    SplitHarness h(true);
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    ASSERT_TRUE(h.start("A.TXT,B.TXT"));
+    h.platform.resize_terminal(80, 16);
+    ASSERT_TRUE(h.run());
+    h.press({alt_w});
+    ASSERT_EQ(h.e.screen.window_lines, 8);
+    const std::vector<uint8_t> help_keys[] = {{0x0A, ' '}, {0x0A, 'Q', ' '}, {0x1B, 0x1B, 'I', ' '}};
+    for (const auto& keys : help_keys) {
+        for (uint8_t k : keys) h.EditorHarness::press(k);
+        ASSERT_TRUE(h.run());
+        EXPECT_EQ(h.row(8).substr(0, 9), "*C:A.TXT ") << int(keys[1]);
+        EXPECT_EQ(h.word(9), "a1") << int(keys[1]);
+        EXPECT_EQ(h.word(1), "b1") << int(keys[1]);
+    }
+
+    // ^OW: the lower picture is taken again.
+    h.press({ctrl_o, 'W'});
+    h.EditorHarness::press(0x0A);
+    h.EditorHarness::press(' ');
+    ASSERT_TRUE(h.run());
+    EXPECT_EQ(h.row(8).substr(0, 12), "-C:B.TXT  /A");
+    EXPECT_EQ(h.word(9), "b1");
 }
 
 TEST(SplitScreen, ChangingTheOutputPathRedrawsBothWindows) {
