@@ -5,6 +5,7 @@
 #include "buffer/text_buffer.h"
 #include "core/commands.h"
 #include "screen/screen.h"
+#include "screen/screen_geometry.h"
 
 namespace koz {
 
@@ -13,8 +14,8 @@ namespace {
 constexpr uint8_t cr = text_code::cr;
 constexpr uint8_t tab = text_code::tab;
 
-int screen_cols(const Editor& e) { return e.block.screen_columns ? e.block.screen_columns : 1; }
-int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }
+using screen_detail::columns;
+using screen_detail::window_rows;
 
 bool at_text_end(const FileState& f) { return f.after_start > f.text_end; }
 bool at_line_start(const FileState& f) { return f.text[f.before_end] == cr; }
@@ -159,7 +160,7 @@ bool punctuation_before_cursor(const Editor& e) { return in_punctuation_set(char
 
 void advance_screen_col_over_tab(Editor& e) {
     FileState& f = e.file;
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     const int mask = e.block.tab_spacing_mask;
     if (f.cursor_screen_col + mask >= cols) shifted_line_redraw(e);
     int stop = ((f.cursor_screen_col - 1) | mask) + 1;
@@ -168,7 +169,7 @@ void advance_screen_col_over_tab(Editor& e) {
 
 void advance_screen_col(Editor& e) {
     FileState& f = e.file;
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     if (f.cursor_screen_col >= cols)
         shifted_line_redraw(e);
     else
@@ -184,7 +185,7 @@ std::optional<uint8_t> cursor_right(Editor& e) {
         e.set_error(err_out_of_memory);
         return std::nullopt;
     }
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     const uint8_t ch = char_at_cursor(f);
     if (ch == cr) {
         if (f.cursor_row >= window_rows(e)) scroll_window_up(e);
@@ -225,7 +226,7 @@ std::optional<uint8_t> cursor_left(Editor& e) {
     // cursor_col is the column the command started at: only a step from column 1 of the top
     // row leaves the window upwards.
     if (f.cursor_row <= 1 && f.cursor_col == 1) scroll_window_down(e);
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     const uint8_t ch = *step_backward(f);
     switch (ch) {
     case tab:
@@ -326,7 +327,7 @@ void file_end(Editor& e) {
     FileState& f = e.file;
     if (!at_text_end(f)) move_forward_counting(e, f.text_end);
     f.cursor_row = static_cast<uint8_t>(window_rows(e));
-    f.cursor_screen_col = static_cast<uint8_t>(screen_cols(e));
+    f.cursor_screen_col = static_cast<uint8_t>(columns(e));
     request_redraw(e, level_window);
 }
 
