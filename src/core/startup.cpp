@@ -189,7 +189,7 @@ void main_loop_pass(Editor& e) {
     uint8_t k = get_main_key(e);
     ruler_unmark_cursor(e);
     e.error_code = err_none;
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     k = translate_main(k);
     if (k < 0x20 && k != key::enter && k != key::tab && k != key::bs) {
         char echo[5] = {' ', '^', static_cast<char>(k + 0x40), ' ', 0};
@@ -227,7 +227,7 @@ void exit_program(Editor& e) {
     if (e.ibm())
         restore_dos_screen(e);
     else
-        send_terminal_entry(e, 2);
+        send_terminal_entry(e, terminal_entry::clear_at_exit);
     throw ProgramExit{};
 }
 

@@ -396,7 +396,7 @@ void cmd_window_top(Editor& e, uint8_t) {
     for (int i = 0; i < n; ++i) {
         if (!line_up_move(e)) break;
     }
-    request_redraw(e, 0);  // the window did not move
+    request_redraw(e, level_none);  // the window did not move
     f.cursor_col = column;
     aim_at_column(e, column);
 }
@@ -409,7 +409,7 @@ void cmd_window_bottom(Editor& e, uint8_t) {
     for (int i = 0; i < n; ++i) {
         if (!line_down_move(e)) break;
     }
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     f.cursor_col = column;
     aim_at_column(e, column);
 }

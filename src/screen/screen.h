@@ -70,7 +70,8 @@ void erase_bottom_row(Editor& e);
 // Ctrl-2: invert ibm_compatible, clear and redraw everything on the other path.
 void switch_output_path(Editor& e);
 
-// Redraw requests for request_redraw, smallest first.
+// Redraw requests for request_redraw, smallest first; level_none takes back what was asked.
+inline constexpr uint8_t level_none = 0;
 inline constexpr uint8_t level_rest_of_line = 1;
 inline constexpr uint8_t level_cursor_line = 2;
 inline constexpr uint8_t level_to_bottom = 3;

@@ -408,7 +408,7 @@ void restore_screen(Editor& e) {
         return;
     }
     draw_header(e);
-    request_redraw(e, 0xFF);
+    request_redraw(e, level_window);
 }
 
 void erase_bottom_row(Editor& e) {

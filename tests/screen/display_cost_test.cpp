@@ -49,7 +49,7 @@ protected:
         fit_window(e);
         update_display(e);
         show_cursor(e);
-        request_redraw(e, 0);
+        request_redraw(e, level_none);
     }
 
     void type_char() {
