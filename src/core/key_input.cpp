@@ -116,13 +116,6 @@ void silence_output(Editor& e) {
 void restore_output(Editor& e) {
     if (!e.screen.suppress_save_a) e.screen.output_suppressed = 0;
 }
-void unsuppress_push_b(Editor& e) {
-    e.screen.suppress_save_b = e.screen.output_suppressed;
-    e.screen.output_suppressed = 0;
-}
-void unsuppress_pop_b(Editor& e) {
-    if (e.screen.suppress_save_b) e.screen.output_suppressed = 0xFF;
-}
 
 void clear_key_queue(Editor& e) {
     e.keys.count = 0;

@@ -37,8 +37,6 @@ bool ask_yes_no(Editor& e);
 // already off when silence_output was called.
 void silence_output(Editor& e);
 void restore_output(Editor& e);
-void unsuppress_push_b(Editor& e);
-void unsuppress_pop_b(Editor& e);
 
 // Empties the type-ahead queue (start-up).
 void clear_key_queue(Editor& e);

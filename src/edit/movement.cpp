@@ -152,7 +152,6 @@ bool in_separator_set(const Editor& e, uint8_t c) {
 bool blank_at_cursor(const Editor& e) { return in_blank_set(char_at_cursor(e.file)); }
 bool separator_at_cursor(const Editor& e) { return in_separator_set(e, char_at_cursor(e.file)); }
 bool punctuation_at_cursor(const Editor& e) { return in_punctuation_set(char_at_cursor(e.file)); }
-bool sentence_end_at_cursor(const Editor& e) { return in_sentence_end_set(char_at_cursor(e.file)); }
 bool separator_before_cursor(const Editor& e) { return in_separator_set(e, char_before_cursor(e.file)); }
 bool punctuation_before_cursor(const Editor& e) { return in_punctuation_set(char_before_cursor(e.file)); }
 

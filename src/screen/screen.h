@@ -36,7 +36,6 @@ void position(Editor& e, int row, int column);
 void put_char(Editor& e, uint8_t ch);
 // As put_char, but on the terminal the last cell of the screen is never written (it would scroll).
 void put_char_except_last_cell(Editor& e, uint8_t ch);
-void put_bytes(Editor& e, const uint8_t* p, int n);
 void put_text(Editor& e, std::string_view s);
 void put_spaces(Editor& e, int n);
 // Direct video: one cell in the given attribute at the output position (the text renderer's

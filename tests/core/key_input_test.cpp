@@ -93,10 +93,6 @@ TEST(KeyInput, SuppressionSaveAndRestore) {
     silence_output(h.e);
     restore_output(h.e);
     EXPECT_EQ(s.output_suppressed, 0xFF);
-    unsuppress_push_b(h.e);
-    EXPECT_EQ(s.output_suppressed, 0);
-    unsuppress_pop_b(h.e);
-    EXPECT_EQ(s.output_suppressed, 0xFF);
 }
 
 TEST(KeyInput, MainLoopWaitDoesTheIdleRedrawOnceBeforeSleeping) {
