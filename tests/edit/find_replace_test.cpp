@@ -41,7 +41,7 @@ protected:
     void set_text(std::string_view with_cursor) {
         e.file.file_mode = 'N';
         test::lay_out_text(e.file, with_cursor, e.cur_page_length);
-        request_redraw(e, 0xFF);
+        request_redraw(e, level_window);
     }
 
     // The stored bytes with '|' at the cursor.

@@ -45,7 +45,7 @@ protected:
         f.hcr_display = 0;
         f.variable_tabs_on = 0;
         f.cursor_row = 1;
-        request_redraw(e, 0xFF);
+        request_redraw(e, level_window);
     }
     std::string raw() const { return test::text_with_cursor(e.file); }
     std::string shown() const { return test::expand_pairs(raw()); }

@@ -188,7 +188,7 @@ TEST_F(TextWindowTest, RedrawsWaitWhileKeysAreQueued) {
     load("new", "\r");
     fit_window(e);
     platform.type("xy");
-    request_redraw(e, 2);
+    request_redraw(e, level_cursor_line);
     update_display(e);
     EXPECT_EQ(row(1), pad("old<"));
     EXPECT_EQ(e.display.pending_line_redraw, 0xFF);
@@ -203,7 +203,7 @@ TEST_F(TextWindowTest, RedrawsWaitWhileKeysAreQueued) {
     file().cursor_row = 2;
     fit_window(e);
     platform.type("z");
-    request_redraw(e, 0xFF);
+    request_redraw(e, level_window);
     update_display(e);
     EXPECT_EQ(row(1), pad("new<"));
     EXPECT_EQ(e.display.pending_window_redraw, 0xFF);
@@ -224,7 +224,7 @@ TEST_F(TextWindowTest, TerminalDrawsNothingWhileKeysAreQueuedThenOneLine) {
         platform.push_code(static_cast<uint8_t>(c));
         ASSERT_TRUE(put_before(file(), static_cast<uint8_t>(c)));
         fit_window(e);
-        request_redraw(e, 1);
+        request_redraw(e, level_rest_of_line);
         update_display(e);
         request_redraw(e, level_none);
     }
@@ -244,7 +244,7 @@ TEST_F(TextWindowTest, TerminalTypingRedrawsFromTheCharacterLeftOfTheCursor) {
     file().cursor_screen_col = 37;
     draw_all();
     take_console();
-    request_redraw(e, 1);
+    request_redraw(e, level_rest_of_line);
     update_display(e);
     std::string sent = take_console();
     std::string expected = "\x1B[02;36H" "X" + line.substr(35) + "<\x1B[0K";
