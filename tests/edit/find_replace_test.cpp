@@ -25,17 +25,9 @@ constexpr char replace_keys[] = "\x11\x01";  // ^QA
 constexpr char repeat_key[] = "\x0C";        // ^L
 constexpr char esc[] = "\x1B";
 
-class FindReplaceTest : public ::testing::Test {
+class FindReplaceTest : public test::StagedEditorTest {
 protected:
-    KozData data = default_koz_data();
-    test::StagedPlatform platform{0};  // the header, where replace asks
-    Editor e{platform, data.block, data.terminal, data.thin_font};
-
-    void SetUp() override {
-        data.block.not_installed = 0;
-        ASSERT_TRUE(start_up(e, " \r"));
-        start_file(e);
-    }
+    FindReplaceTest() : StagedEditorTest(0) {}  // the header, where replace asks
 
     // The text stored byte for byte (0xA0-0xFF are packed pairs), the cursor at '|'.
     void set_text(std::string_view with_cursor) {

@@ -23,17 +23,9 @@ namespace {
 constexpr char esc = '\x1b';
 constexpr uint8_t ctrl_v = 0x16;
 
-class MacroTest : public ::testing::Test {
+class MacroTest : public test::StagedEditorTest {
 protected:
-    KozData data = default_koz_data();
-    test::StagedPlatform platform{1};  // the prompt row
-    Editor e{platform, data.block, data.terminal, data.thin_font};
-
-    void SetUp() override {
-        data.block.not_installed = 0;
-        ASSERT_TRUE(start_up(e, " \r"));
-        start_file(e);
-    }
+    MacroTest() : StagedEditorTest(1) {}  // the prompt row
 
     // The text with the cursor at '|', in an N file in insert mode without margins.
     void set_text(std::string_view with_cursor) {

@@ -1,13 +1,18 @@
 // A scripted platform whose keys arrive only once the editor waits for one, as a user answers
-// what the screen shows: keys typed ahead would be taken by a long command's look for Esc, or
-// thrown away by a playing macro.
+// what the screen shows (keys typed ahead would be taken by a long command's look for Esc, or
+// thrown away by a playing macro), and a test fixture with an editor on it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "config/installation_block.h"
+#include "core/editor.h"
+#include "core/startup.h"
 #include "platform/scripted_platform.h"
 
 namespace koz::test {
@@ -37,6 +42,22 @@ public:
 private:
     int watched_row_;
     std::deque<std::string> stages_;
+};
+
+// An installed editor on a StagedPlatform, started on no file.
+class StagedEditorTest : public ::testing::Test {
+protected:
+    explicit StagedEditorTest(int watched_row) : platform(watched_row) {}
+
+    KozData data = default_koz_data();
+    StagedPlatform platform;
+    Editor e{platform, data.block, data.terminal, data.thin_font};
+
+    void SetUp() override {
+        data.block.not_installed = 0;
+        ASSERT_TRUE(start_up(e, " \r"));
+        start_file(e);
+    }
 };
 
 }  // namespace koz::test
