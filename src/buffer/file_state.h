@@ -31,7 +31,6 @@ struct FileState {
     uint8_t cursor_screen_col = 1;
     uint8_t cursor_row = 1;
     uint16_t hscroll = 0;
-    uint16_t output_pos = 0;  // the screen driver's positions for this file's window
     uint16_t cursor_pos = 0;
     uint16_t cursor_col = 1;
     uint16_t line_number = 1;

@@ -73,7 +73,6 @@ constexpr std::array main_entries{
     CommandEntry{0x1A, cmd_scroll_line_forward},     // ^Z
     CommandEntry{key::paste, cmd_paste},             // a bracketed paste
 };
-static_assert(main_entries.size() == 46);
 
 constexpr std::array q_entries{
     CommandEntry{key::del, cmd_delete_line_start},   // ^Q Del
@@ -94,7 +93,6 @@ constexpr std::array q_entries{
     CommandEntry{0x1B, cmd_nothing},                 // ^Q Esc
     CommandEntry{0x20, cmd_nothing},                 // ^Q space
 };
-static_assert(q_entries.size() == 17);
 
 constexpr std::array o_entries{
     CommandEntry{key::up, cmd_cursor_line_to_top},   // ^OE
@@ -118,7 +116,6 @@ constexpr std::array o_entries{
     CommandEntry{0x1B, cmd_nothing},                 // ^O Esc
     CommandEntry{0x20, cmd_nothing},                 // ^O space
 };
-static_assert(o_entries.size() == 20);
 
 constexpr std::array k_entries{
     CommandEntry{0x02, cmd_begin_block},             // ^KB
@@ -143,7 +140,6 @@ constexpr std::array k_entries{
     CommandEntry{0x1B, cmd_nothing},                 // ^K Esc
     CommandEntry{0x20, cmd_nothing},                 // ^K space
 };
-static_assert(k_entries.size() == 21);
 
 constexpr std::array esc_entries{
     CommandEntry{key::up, cmd_quarter_up},           // Esc Up, Esc ^E
@@ -159,7 +155,6 @@ constexpr std::array esc_entries{
     CommandEntry{'~', cmd_macro_negated_test},
     CommandEntry{'+', cmd_macro_chain},
 };
-static_assert(esc_entries.size() == 12);
 
 constexpr std::array alt_entries{
     CommandEntry{'A', cmd_wide_mode},
@@ -180,7 +175,6 @@ constexpr std::array alt_entries{
     CommandEntry{0x1B, cmd_nothing},                 // Alt Esc
     CommandEntry{0x20, cmd_nothing},                 // Alt space
 };
-static_assert(alt_entries.size() == 17);
 
 const CommandTable main_table_rows{main_default, main_entries};
 const CommandTable q_rows{cmd_invalid_key, q_entries};

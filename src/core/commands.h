@@ -22,7 +22,8 @@ void cmd_toggle_ruler(Editor& e, uint8_t key);
 // Typing a character (the main table's default for 0x20-0x7F).
 void cmd_type_char(Editor& e, uint8_t key);
 
-// Commands whose work arrives with later parts of the editor; until then they do nothing.
+// The commands the key tables lead to, defined beside the work they do (movement, editing,
+// blocks, settings, screen, macros, printing and files).
 void cmd_cursor_up(Editor& e, uint8_t key);
 void cmd_cursor_down(Editor& e, uint8_t key);
 void cmd_cursor_right(Editor& e, uint8_t key);

@@ -39,7 +39,6 @@ struct KeyInput {
 
 // The screen driver's run-time variables.
 struct ScreenState {
-    uint16_t video_segment = 0xB000;
     uint8_t ega_present = 0;
     uint8_t screen_rows = 25;
     uint8_t window_lines = 25;
@@ -54,7 +53,6 @@ struct ScreenState {
     uint16_t columns_left = 0;  // 255 columns plus one does not fit 8 bits
     uint8_t output_suppressed = 0;
     uint8_t suppress_save_a = 0;
-    uint8_t suppress_save_b = 0;
     uint8_t window_split = 0;
     uint8_t files_split = 0;
     uint8_t lower_window_active = 0;
@@ -75,8 +73,6 @@ struct DisplayState {
     uint8_t pending_line_redraw = 0;
     uint8_t pending_window_redraw = 0;
     uint8_t idle_done = 0;
-    uint8_t draw_scope = 0;
-    uint8_t last_drawn_char = 0;
     uint16_t page_shown = 1;
     uint16_t line_shown = 1;
     // Something was written into the header's indicator area since it was last blanked.

@@ -12,7 +12,11 @@ constexpr uint8_t scan_grey_minus = 0x4A;
 constexpr uint8_t scan_grey_plus = 0x4E;
 constexpr uint8_t num_lock = 0x20;
 
-uint8_t wait_for_key(Editor& e, uint8_t kind) {
+// What a wait for a key may do meanwhile: only the main loop's wait adopts a new screen size and
+// draws what the last command left owing; a command waiting for an answer only waits.
+enum class KeyWait : uint8_t { main_loop, in_command };
+
+uint8_t wait_for_key(Editor& e, KeyWait kind) {
     // A playing macro answers every key read; keys typed meanwhile are dropped, Esc ends it.
     if (e.keys.macro_playing) {
         if (auto k = next_macro_key(e)) return *k;
@@ -26,11 +30,11 @@ uint8_t wait_for_key(Editor& e, uint8_t kind) {
         if (poll_keyboard(e)) return get_key_nowait(e);
         if (counter == 0) counted_out = true;
         if (!counted_out) continue;
-        if (kind == 0 && e.platform.take_resize()) {
+        if (kind == KeyWait::main_loop && e.platform.take_resize()) {
             adopt_screen_size(e);
             continue;
         }
-        if (kind == 0 && !e.display.idle_done) {
+        if (kind == KeyWait::main_loop && !e.display.idle_done) {
             idle_redraw(e);
             continue;
         }
@@ -87,8 +91,8 @@ uint8_t get_key_nowait(Editor& e) {
     return k;
 }
 
-uint8_t get_key(Editor& e) { return wait_for_key(e, 0xFF); }
-uint8_t get_main_key(Editor& e) { return wait_for_key(e, 0); }
+uint8_t get_key(Editor& e) { return wait_for_key(e, KeyWait::in_command); }
+uint8_t get_main_key(Editor& e) { return wait_for_key(e, KeyWait::main_loop); }
 
 uint8_t wait_esc_or_space(Editor& e) {
     for (;;) {
@@ -105,19 +109,12 @@ bool ask_yes_no(Editor& e) {
     }
 }
 
-void suppress_push_a(Editor& e) {
+void silence_output(Editor& e) {
     e.screen.suppress_save_a = e.screen.output_suppressed;
     e.screen.output_suppressed = 0xFF;
 }
-void suppress_pop_a(Editor& e) {
+void restore_output(Editor& e) {
     if (!e.screen.suppress_save_a) e.screen.output_suppressed = 0;
-}
-void unsuppress_push_b(Editor& e) {
-    e.screen.suppress_save_b = e.screen.output_suppressed;
-    e.screen.output_suppressed = 0;
-}
-void unsuppress_pop_b(Editor& e) {
-    if (e.screen.suppress_save_b) e.screen.output_suppressed = 0xFF;
 }
 
 void clear_key_queue(Editor& e) {

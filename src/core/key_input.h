@@ -33,10 +33,10 @@ uint8_t get_main_key(Editor& e);
 uint8_t wait_esc_or_space(Editor& e);
 bool ask_yes_no(Editor& e);
 
-void suppress_push_a(Editor& e);
-void suppress_pop_a(Editor& e);
-void unsuppress_push_b(Editor& e);
-void unsuppress_pop_b(Editor& e);
+// Turns screen output off for a stretch of work; restore_output turns it back on unless it was
+// already off when silence_output was called.
+void silence_output(Editor& e);
+void restore_output(Editor& e);
 
 // Empties the type-ahead queue (start-up).
 void clear_key_queue(Editor& e);

@@ -27,7 +27,7 @@ std::string_view error_message(uint8_t code) { return code < messages.size() ? m
 void show_error(Editor& e) {
     // Every error ends a running macro.
     stop_macro_on_error(e);
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     if (e.error_code >= err_silent) {
         request_redraw(e, level_window);
         return;

@@ -28,9 +28,6 @@ constexpr uint16_t screen_save_paras = 0x2D6;
 constexpr uint16_t text_buffer_paras = 0x1000;
 constexpr uint16_t xfer_paras_wanted = 0xFFF;
 
-
-bool has_name(const FileState& f) { return f.file_name[2] != 0; }
-
 // Copies the command tail into input_line and moves the text after the first comma into the
 // second file's name.
 void split_command_tail(Editor& e, std::string_view tail) {
@@ -162,7 +159,7 @@ bool open_text_buffer(Editor& e, FileState& f, bool take_largest) {
 void start_file(Editor& e) {
     for (;;) {
         empty_text(e);
-        if (!has_name(e.file)) break;
+        if (!has_file_name(e.file)) break;
         uint8_t err = read_file_at_cursor(e);
         // A missing file is a new file. One that exists but cannot be read must not keep its
         // name: saving the empty text would replace it.
@@ -195,7 +192,7 @@ void main_loop_pass(Editor& e) {
     uint8_t k = get_main_key(e);
     ruler_unmark_cursor(e);
     e.error_code = err_none;
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     k = translate_main(k);
     if (k < 0x20 && k != key::enter && k != key::tab && k != key::bs) {
         char echo[5] = {' ', '^', static_cast<char>(k + 0x40), ' ', 0};
@@ -233,7 +230,7 @@ void exit_program(Editor& e) {
     if (e.ibm())
         restore_dos_screen(e);
     else
-        send_terminal_entry(e, 2);
+        send_terminal_entry(e, terminal_entry::clear_at_exit);
     throw ProgramExit{};
 }
 

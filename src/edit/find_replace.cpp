@@ -241,7 +241,7 @@ struct ReplaceRun {
     bool suppressed = false;  // this run switched screen output off
 
     void suppress() {
-        suppress_push_a(e);
+        silence_output(e);
         suppressed = true;
     }
 };
@@ -344,7 +344,7 @@ void replace_rest(ReplaceRun& run) {
 }
 
 void end_run(ReplaceRun& run) {
-    if (run.suppressed) suppress_pop_a(run.e);
+    if (run.suppressed) restore_output(run.e);
     request_redraw(run.e, level_window);
 }
 

@@ -9,6 +9,7 @@
 #include "edit/movement.h"
 #include "edit/word_wrap.h"
 #include "screen/screen.h"
+#include "screen/screen_geometry.h"
 
 namespace koz {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr uint8_t cr = text_code::cr;
 constexpr uint8_t tab = text_code::tab;
 
-int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }
+using screen_detail::window_rows;
 
 bool out_of_memory(Editor& e) {
     e.set_error(err_out_of_memory);

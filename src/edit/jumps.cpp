@@ -11,6 +11,7 @@
 #include "core/prompts.h"
 #include "edit/movement.h"
 #include "screen/screen.h"
+#include "screen/screen_geometry.h"
 
 namespace koz {
 
@@ -18,13 +19,13 @@ namespace {
 
 constexpr uint32_t lines_per_step = 256;
 
-int screen_cols(const Editor& e) { return e.block.screen_columns ? e.block.screen_columns : 1; }
+using screen_detail::columns;
 
 // After a jump the cursor line goes to the middle of the window, as far right as needed.
 void centre_cursor(Editor& e) {
     FileState& f = e.file;
     f.cursor_row = static_cast<uint8_t>(std::max(e.screen.window_rows / 2, 1));
-    f.cursor_screen_col = static_cast<uint8_t>(screen_cols(e));
+    f.cursor_screen_col = static_cast<uint8_t>(columns(e));
     recount_lines(f, e.cur_page_length);
 }
 
@@ -144,7 +145,7 @@ void cmd_overview_line(Editor& e, uint8_t) {
     FileState& f = e.file;
     const uint32_t capacity = f.text_end + 1 - f.text_start;  // text and free space
     const uint32_t length = capacity - (f.after_start - f.before_end - 1);
-    const auto cols = static_cast<uint32_t>(screen_cols(e));
+    const auto cols = static_cast<uint32_t>(columns(e));
     const uint32_t chunk = capacity / cols;
     if (chunk == 0) return;
     // Rounding up can make one cell more than the row holds.

@@ -5,6 +5,7 @@
 #include "buffer/text_buffer.h"
 #include "core/commands.h"
 #include "screen/screen.h"
+#include "screen/screen_geometry.h"
 
 namespace koz {
 
@@ -13,8 +14,8 @@ namespace {
 constexpr uint8_t cr = text_code::cr;
 constexpr uint8_t tab = text_code::tab;
 
-int screen_cols(const Editor& e) { return e.block.screen_columns ? e.block.screen_columns : 1; }
-int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }
+using screen_detail::columns;
+using screen_detail::window_rows;
 
 bool at_text_end(const FileState& f) { return f.after_start > f.text_end; }
 bool at_line_start(const FileState& f) { return f.text[f.before_end] == cr; }
@@ -155,7 +156,6 @@ bool in_separator_set(const Editor& e, uint8_t c) {
 bool blank_at_cursor(const Editor& e) { return in_blank_set(char_at_cursor(e.file)); }
 bool separator_at_cursor(const Editor& e) { return in_separator_set(e, char_at_cursor(e.file)); }
 bool punctuation_at_cursor(const Editor& e) { return in_punctuation_set(char_at_cursor(e.file)); }
-bool sentence_end_at_cursor(const Editor& e) { return in_sentence_end_set(char_at_cursor(e.file)); }
 bool separator_before_cursor(const Editor& e) { return in_separator_set(e, char_before_cursor(e.file)); }
 bool punctuation_before_cursor(const Editor& e) { return in_punctuation_set(char_before_cursor(e.file)); }
 
@@ -163,7 +163,7 @@ bool punctuation_before_cursor(const Editor& e) { return in_punctuation_set(char
 
 void advance_screen_col_over_tab(Editor& e) {
     FileState& f = e.file;
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     const int mask = e.block.tab_spacing_mask;
     if (f.cursor_screen_col + mask >= cols) shifted_line_redraw(e);
     int stop = ((f.cursor_screen_col - 1) | mask) + 1;
@@ -172,7 +172,7 @@ void advance_screen_col_over_tab(Editor& e) {
 
 void advance_screen_col(Editor& e) {
     FileState& f = e.file;
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     if (f.cursor_screen_col >= cols)
         shifted_line_redraw(e);
     else
@@ -188,7 +188,7 @@ std::optional<uint8_t> cursor_right(Editor& e) {
         e.set_error(err_out_of_memory);
         return std::nullopt;
     }
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     const uint8_t ch = char_at_cursor(f);
     if (ch == cr) {
         if (f.cursor_row >= window_rows(e)) scroll_window_up(e);
@@ -232,7 +232,7 @@ std::optional<uint8_t> cursor_left(Editor& e) {
     // cursor_col is the column the command started at: only a step from column 1 of the top
     // row leaves the window upwards.
     if (f.cursor_row <= 1 && f.cursor_col == 1) scroll_window_down(e);
-    const int cols = screen_cols(e);
+    const int cols = columns(e);
     const uint8_t ch = *step_backward(f);
     switch (ch) {
     case tab:
@@ -333,7 +333,7 @@ void file_end(Editor& e) {
     FileState& f = e.file;
     if (!at_text_end(f)) move_forward_counting(e, f.text_end);
     f.cursor_row = static_cast<uint8_t>(window_rows(e));
-    f.cursor_screen_col = static_cast<uint8_t>(screen_cols(e));
+    f.cursor_screen_col = static_cast<uint8_t>(columns(e));
     request_redraw(e, level_window);
 }
 
@@ -402,7 +402,7 @@ void cmd_window_top(Editor& e, uint8_t) {
     for (int i = 0; i < n; ++i) {
         if (!line_up_move(e)) break;
     }
-    request_redraw(e, 0);  // the window did not move
+    request_redraw(e, level_none);  // the window did not move
     f.cursor_col = column;
     aim_at_column(e, column);
 }
@@ -415,7 +415,7 @@ void cmd_window_bottom(Editor& e, uint8_t) {
     for (int i = 0; i < n; ++i) {
         if (!line_down_move(e)) break;
     }
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     f.cursor_col = column;
     aim_at_column(e, column);
 }

@@ -28,7 +28,6 @@ bool in_separator_set(const Editor& e, uint8_t c);
 bool blank_at_cursor(const Editor& e);
 bool separator_at_cursor(const Editor& e);
 bool punctuation_at_cursor(const Editor& e);
-bool sentence_end_at_cursor(const Editor& e);
 bool separator_before_cursor(const Editor& e);
 bool punctuation_before_cursor(const Editor& e);
 

@@ -2,6 +2,7 @@
 #include "edit/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "buffer/text_buffer.h"
@@ -74,6 +75,32 @@ bool apply_tab_entry(Editor& e, const char* entry, uint8_t length) {
     }
     std::optional<ParsedNumber> column = parse_number(entry);
     return column && add_tab_stop(stops, column->value);
+}
+
+// The ^O on/off switches: each flips one flag and shows the new state.
+struct Toggle {
+    uint8_t& (*flag)(Editor&);
+    void (*show)(Editor&);
+};
+
+enum ToggleIndex { toggle_variable_tabs, toggle_auto_indent, toggle_double_spacing, toggle_hyphenation, toggle_hcr_display };
+
+constexpr std::array<Toggle, 5> toggles{{
+    {[](Editor& e) -> uint8_t& { return e.file.variable_tabs_on; },
+     [](Editor& e) {
+         draw_variable_tabs_field(e);
+         draw_ruler(e);
+     }},
+    {[](Editor& e) -> uint8_t& { return e.file.auto_indent; }, draw_auto_indent_field},
+    {[](Editor& e) -> uint8_t& { return e.file.double_spacing; }, draw_double_spacing_field},
+    {[](Editor& e) -> uint8_t& { return e.block.default_hyphenation; }, draw_hyphenation_field},
+    {[](Editor& e) -> uint8_t& { return e.file.hcr_display; }, [](Editor& e) { request_redraw(e, level_window); }},
+}};
+
+void flip(Editor& e, const Toggle& t) {
+    uint8_t& flag = t.flag(e);
+    flag = inverted(flag);
+    t.show(e);
 }
 
 }  // namespace
@@ -156,31 +183,11 @@ void cmd_clear_tab(Editor& e, uint8_t) {
     draw_ruler(e);
 }
 
-void cmd_toggle_variable_tabs(Editor& e, uint8_t) {
-    e.file.variable_tabs_on = inverted(e.file.variable_tabs_on);
-    draw_variable_tabs_field(e);
-    draw_ruler(e);
-}
-
-void cmd_toggle_auto_indent(Editor& e, uint8_t) {
-    e.file.auto_indent = inverted(e.file.auto_indent);
-    draw_auto_indent_field(e);
-}
-
-void cmd_toggle_double_spacing(Editor& e, uint8_t) {
-    e.file.double_spacing = inverted(e.file.double_spacing);
-    draw_double_spacing_field(e);
-}
-
-void cmd_toggle_hyphenation(Editor& e, uint8_t) {
-    e.block.default_hyphenation = inverted(e.block.default_hyphenation);
-    draw_hyphenation_field(e);
-}
-
-void cmd_toggle_hcr_display(Editor& e, uint8_t) {
-    e.file.hcr_display = inverted(e.file.hcr_display);
-    request_redraw(e, level_window);
-}
+void cmd_toggle_variable_tabs(Editor& e, uint8_t) { flip(e, toggles[toggle_variable_tabs]); }
+void cmd_toggle_auto_indent(Editor& e, uint8_t) { flip(e, toggles[toggle_auto_indent]); }
+void cmd_toggle_double_spacing(Editor& e, uint8_t) { flip(e, toggles[toggle_double_spacing]); }
+void cmd_toggle_hyphenation(Editor& e, uint8_t) { flip(e, toggles[toggle_hyphenation]); }
+void cmd_toggle_hcr_display(Editor& e, uint8_t) { flip(e, toggles[toggle_hcr_display]); }
 
 void cmd_page_length(Editor& e, uint8_t) {
     show_text_prompt(e, "Page length: ");

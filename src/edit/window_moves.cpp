@@ -5,6 +5,7 @@
 #include "core/key_input.h"
 #include "edit/movement.h"
 #include "screen/screen.h"
+#include "screen/screen_geometry.h"
 
 namespace koz {
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int shift_columns = 32;
 
-int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }
+using screen_detail::window_rows;
 
 // The text moves up one row under the cursor: the cursor row goes up, or on the top row the
 // cursor goes down a line. False when nothing moved.

@@ -92,8 +92,8 @@ void cannot_reformat(Editor& e) {
 // Output stays off while a paragraph is reformatted; every way out puts back what was there.
 class QuietOutput {
 public:
-    explicit QuietOutput(Editor& e) : e_(e) { suppress_push_a(e_); }
-    ~QuietOutput() { suppress_pop_a(e_); }
+    explicit QuietOutput(Editor& e) : e_(e) { silence_output(e_); }
+    ~QuietOutput() { restore_output(e_); }
     QuietOutput(const QuietOutput&) = delete;
     QuietOutput& operator=(const QuietOutput&) = delete;
 
@@ -262,7 +262,7 @@ HyphenAnswer ask_about_hyphen(Editor& e) {
     std::optional<HyphenAnswer> answer;
     while (!answer) answer = hyphen_answer(get_key(e));
     clear_change_query(e);
-    suppress_push_a(e);
+    silence_output(e);
     return *answer;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "buffer/text_buffer.h"
+#include "core/prompts.h"
 #include "dos/dual_files.h"
 #include "screen/screen.h"
 #include "screen/markup_text.h"
@@ -59,13 +60,7 @@ void toggle_field(Editor& e, int col, bool on, std::string_view text) {
 // Decimal without leading zeros, left-aligned in five cells.
 void append_number(std::string& s, uint16_t value) {
     std::array<char, number_cells> digits{};
-    int n = 0;
-    do {
-        digits[static_cast<size_t>(n++)] = static_cast<char>('0' + value % 10);
-        value = static_cast<uint16_t>(value / 10);
-    } while (value != 0);
-    for (int i = n - 1; i >= 0; --i) s += digits[static_cast<size_t>(i)];
-    s.append(static_cast<size_t>(number_cells - n), ' ');
+    s.append(digits.data(), format_number(value, number_cells, digits.data()));
 }
 
 uint8_t ruler_char(const Editor& e, int cell) {

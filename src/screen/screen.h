@@ -36,7 +36,6 @@ void position(Editor& e, int row, int column);
 void put_char(Editor& e, uint8_t ch);
 // As put_char, but on the terminal the last cell of the screen is never written (it would scroll).
 void put_char_except_last_cell(Editor& e, uint8_t ch);
-void put_bytes(Editor& e, const uint8_t* p, int n);
 void put_text(Editor& e, std::string_view s);
 void put_spaces(Editor& e, int n);
 // Direct video: one cell in the given attribute at the output position (the text renderer's
@@ -70,7 +69,8 @@ void erase_bottom_row(Editor& e);
 // Ctrl-2: invert ibm_compatible, clear and redraw everything on the other path.
 void switch_output_path(Editor& e);
 
-// Redraw requests for request_redraw, smallest first.
+// Redraw requests for request_redraw, smallest first; level_none takes back what was asked.
+inline constexpr uint8_t level_none = 0;
 inline constexpr uint8_t level_rest_of_line = 1;
 inline constexpr uint8_t level_cursor_line = 2;
 inline constexpr uint8_t level_to_bottom = 3;

@@ -132,13 +132,11 @@ void video_init(Editor& e) {
     e.block.screen_lines = static_cast<uint8_t>(v.rows_minus_one() + 1);
     if (e.platform.ega_present()) {
         e.screen.ega_present = 0xFF;
-        e.screen.video_segment = 0xB800;
         e.block.snow_removal = 0;
     } else {
         // Without an EGA the BIOS row count is not there to read. The colour probe of the CRT
         // controller has no counterpart here: a colour adapter is assumed.
         e.block.screen_lines = 25;
-        e.screen.video_segment = 0xB800;
     }
     e.screen.screen_rows = e.block.screen_lines;
     compute_window_geometry(e);
@@ -181,10 +179,6 @@ void put_char_except_last_cell(Editor& e, uint8_t ch) {
         return;
     }
     put_char(e, ch);
-}
-
-void put_bytes(Editor& e, const uint8_t* p, int n) {
-    for (int i = 0; i < n; ++i) put_char(e, p[i]);
 }
 
 void put_text(Editor& e, std::string_view s) {
@@ -408,7 +402,7 @@ void restore_screen(Editor& e) {
         return;
     }
     draw_header(e);
-    request_redraw(e, 0xFF);
+    request_redraw(e, level_window);
 }
 
 void erase_bottom_row(Editor& e) {

@@ -8,6 +8,7 @@ namespace koz::screen_detail {
 // A zero size would divide by zero; the screen is at least one cell.
 inline int columns(const Editor& e) { return e.block.screen_columns ? e.block.screen_columns : 1; }
 inline int rows(const Editor& e) { return e.screen.screen_rows ? e.screen.screen_rows : 1; }
+inline int window_rows(const Editor& e) { return e.screen.window_rows ? e.screen.window_rows : 1; }
 
 inline bool header_shown(const Editor& e) { return e.block.suppress_header == 0; }
 inline bool ruler_shown(const Editor& e) { return e.block.default_ruler != 0; }

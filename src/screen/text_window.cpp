@@ -371,7 +371,7 @@ void scroll_window(Editor& e, bool up) {
 
 void request_redraw(Editor& e, uint8_t level) {
     DisplayState& d = e.display;
-    d.redraw_level = level == 0 ? 0 : std::max(d.redraw_level, level);
+    d.redraw_level = level == level_none ? level_none : std::max(d.redraw_level, level);
 }
 
 void fit_window(Editor& e) {

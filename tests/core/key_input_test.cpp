@@ -84,18 +84,14 @@ TEST(KeyInput, SuppressionSaveAndRestore) {
     test::EditorHarness h;
     ScreenState& s = h.e.screen;
     s.output_suppressed = 0;
-    suppress_push_a(h.e);
+    silence_output(h.e);
     EXPECT_EQ(s.output_suppressed, 0xFF);
-    suppress_pop_a(h.e);
+    restore_output(h.e);
     EXPECT_EQ(s.output_suppressed, 0);
     // Already suppressed (a quiet macro): the long operation leaves it suppressed.
     s.output_suppressed = 0xFF;
-    suppress_push_a(h.e);
-    suppress_pop_a(h.e);
-    EXPECT_EQ(s.output_suppressed, 0xFF);
-    unsuppress_push_b(h.e);
-    EXPECT_EQ(s.output_suppressed, 0);
-    unsuppress_pop_b(h.e);
+    silence_output(h.e);
+    restore_output(h.e);
     EXPECT_EQ(s.output_suppressed, 0xFF);
 }
 

@@ -31,15 +31,6 @@ struct DualHarness : test::EditorHarness {
         ASSERT_TRUE(start("A.TXT,B.TXT"));
         ASSERT_TRUE(e.two_files);
     }
-    void keys(const std::string& typed) {
-        type(typed);
-        ASSERT_TRUE(run());
-    }
-    void press(std::initializer_list<uint8_t> codes) {
-        for (uint8_t c : codes) EditorHarness::press(c);
-        ASSERT_TRUE(run());
-    }
-    using EditorHarness::press;
     std::string file_bytes(const std::string& name) {
         std::ifstream in(platform.root() / name, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), {});

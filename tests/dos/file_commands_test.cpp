@@ -13,6 +13,7 @@
 #include "buffer/text_buffer.h"
 #include "platform/dos_fs.h"
 #include "support/editor_harness.h"
+#include "support/text_layout.h"
 
 namespace koz {
 namespace {
@@ -30,15 +31,7 @@ struct FileCommands : ::testing::Test {
 
     // The text, '#' standing for a block marker and '|' for the cursor; counts as an edit.
     void set(std::string_view s) {
-        buffer_reset(f);
-        TextPos cursor = 0;
-        for (char c : s) {
-            if (c == '|')
-                cursor = f.before_end + 1;
-            else
-                ASSERT_TRUE(put_before(f, c == '#' ? h.e.block_marker : static_cast<uint8_t>(c)));
-        }
-        if (s.find('|') != std::string_view::npos) move_back_to(f, cursor);
+        test::lay_out_coded_text(f, s, [this](char c) { return c == '#' ? h.e.block_marker : static_cast<uint8_t>(c); });
         f.modified = 0xFF;
     }
     uint32_t cursor_offset() const { return f.before_end + 1 - f.text_start; }

@@ -7,6 +7,7 @@
 
 #include "buffer/text_buffer.h"
 #include "support/editor_harness.h"
+#include "support/text_layout.h"
 
 namespace koz {
 namespace {
@@ -33,15 +34,7 @@ struct Blocks : ::testing::Test {
     }
 
     void set(std::string_view s) {
-        buffer_reset(f);
-        TextPos cursor = 0;
-        for (char c : s) {
-            if (c == '|')
-                cursor = f.before_end + 1;
-            else
-                ASSERT_TRUE(put_before(f, code(c)));
-        }
-        if (s.find('|') != std::string_view::npos) move_back_to(f, cursor);
+        test::lay_out_coded_text(f, s, [this](char c) { return code(c); });
         f.modified = 0;
     }
 

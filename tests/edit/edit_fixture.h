@@ -36,7 +36,7 @@ protected:
         file.insert_mode = 0xFF;
         file.cursor_row = static_cast<uint8_t>(row);
         file.modified = 0;
-        request_redraw(h.e, 0xFF);
+        request_redraw(h.e, level_window);
     }
 
     // The raw bytes with '|' at the cursor.

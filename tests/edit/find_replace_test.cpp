@@ -14,58 +14,26 @@
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "support/staged_platform.h"
 #include "support/text_layout.h"
 
 namespace koz {
 namespace {
-
-// Keys that arrive only once the editor waits for one, as a user answers what the screen shows
-// (typed-ahead keys would be taken by the replace loop's look for Esc).
-class StagedPlatform : public platform::ScriptedPlatform {
-public:
-    void then(std::string keys) { stages_.push_back(std::move(keys)); }
-
-    // Called at every look at the keyboard, so a test can act in the middle of a long command.
-    std::function<void()> on_poll;
-    std::vector<std::string> header_when_waiting;
-
-    void wait_for_event() override {
-        if (stages_.empty()) ScriptedPlatform::wait_for_event();
-        header_when_waiting.push_back(row_text(0));
-        type(stages_.front());
-        stages_.pop_front();
-    }
-    bool bios_key_waiting() override {
-        if (on_poll) on_poll();
-        return ScriptedPlatform::bios_key_waiting();
-    }
-
-private:
-    std::deque<std::string> stages_;
-};
 
 constexpr char find_keys[] = "\x11\x06";     // ^QF
 constexpr char replace_keys[] = "\x11\x01";  // ^QA
 constexpr char repeat_key[] = "\x0C";        // ^L
 constexpr char esc[] = "\x1B";
 
-class FindReplaceTest : public ::testing::Test {
+class FindReplaceTest : public test::StagedEditorTest {
 protected:
-    KozData data = default_koz_data();
-    StagedPlatform platform;
-    Editor e{platform, data.block, data.terminal, data.thin_font};
-
-    void SetUp() override {
-        data.block.not_installed = 0;
-        ASSERT_TRUE(start_up(e, " \r"));
-        start_file(e);
-    }
+    FindReplaceTest() : StagedEditorTest(0) {}  // the header, where replace asks
 
     // The text stored byte for byte (0xA0-0xFF are packed pairs), the cursor at '|'.
     void set_text(std::string_view with_cursor) {
         e.file.file_mode = 'N';
         test::lay_out_text(e.file, with_cursor, e.cur_page_length);
-        request_redraw(e, 0xFF);
+        request_redraw(e, level_window);
     }
 
     // The stored bytes with '|' at the cursor.
@@ -233,8 +201,8 @@ TEST_F(FindReplaceTest, QuestionShowsOnTheHeaderAndGoesAway) {
     set_text("|a a");
     platform.then(esc);
     run(std::string(replace_keys) + "a\rb\r");
-    ASSERT_FALSE(platform.header_when_waiting.empty());
-    EXPECT_EQ(platform.header_when_waiting.front().substr(68, 12), "Chg (Y/N,*)?");
+    ASSERT_FALSE(platform.rows_when_waiting.empty());
+    EXPECT_EQ(platform.rows_when_waiting.front().substr(68, 12), "Chg (Y/N,*)?");
     EXPECT_EQ(platform.row_text(0).substr(68, 12), std::string(12, ' '));
 }
 

@@ -71,7 +71,7 @@ protected:
         f.double_spacing = layout.double_spacing ? 0xFF : 0x00;
         data.block.default_hyphenation = layout.hyphenation ? 0xFF : 0x00;
         f.cursor_row = 1;
-        request_redraw(e, 0xFF);
+        request_redraw(e, level_window);
     }
 
     // The text with '|' at the cursor.

@@ -14,6 +14,7 @@
 #include "macro/macro_programs.h"
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "support/staged_platform.h"
 #include "support/text_layout.h"
 
 namespace koz {
@@ -22,35 +23,9 @@ namespace {
 constexpr char esc = '\x1b';
 constexpr uint8_t ctrl_v = 0x16;
 
-// Keys that arrive only once the editor waits for one, as a user answers what the screen
-// shows: keys typed ahead would be thrown away by a playing macro.
-class StagedPlatform : public platform::ScriptedPlatform {
-public:
-    void then(std::string keys) { stages_.push_back(std::move(keys)); }
-    std::vector<std::string> prompt_row_when_waiting;
-
-    void wait_for_event() override {
-        if (stages_.empty()) ScriptedPlatform::wait_for_event();
-        prompt_row_when_waiting.push_back(row_text(1));
-        type(stages_.front());
-        stages_.pop_front();
-    }
-
-private:
-    std::deque<std::string> stages_;
-};
-
-class MacroTest : public ::testing::Test {
+class MacroTest : public test::StagedEditorTest {
 protected:
-    KozData data = default_koz_data();
-    StagedPlatform platform;
-    Editor e{platform, data.block, data.terminal, data.thin_font};
-
-    void SetUp() override {
-        data.block.not_installed = 0;
-        ASSERT_TRUE(start_up(e, " \r"));
-        start_file(e);
-    }
+    MacroTest() : StagedEditorTest(1) {}  // the prompt row
 
     // The text with the cursor at '|', in an N file in insert mode without margins.
     void set_text(std::string_view with_cursor) {
@@ -62,7 +37,7 @@ protected:
         f.hcr_display = 0;
         f.variable_tabs_on = 0;
         f.cursor_row = 1;
-        request_redraw(e, 0xFF);
+        request_redraw(e, level_window);
     }
     std::string raw() const { return test::text_with_cursor(e.file); }
     std::string shown() const { return test::expand_pairs(raw()); }
@@ -299,8 +274,8 @@ TEST_F(MacroTest, StoredKeysPlayAsTheirFlagsSay) {
     store(KeyArea::macro_keys, 3, std::string("d") + esc + ";e", DefinitionFlags::quiet);
     platform.then("2\r");
     keys(std::string{esc} + "1");
-    ASSERT_EQ(platform.prompt_row_when_waiting.size(), 1u);
-    EXPECT_EQ(platform.prompt_row_when_waiting[0].find("Repeat count ([Q],0-254/*): "), 0u);
+    ASSERT_EQ(platform.rows_when_waiting.size(), 1u);
+    EXPECT_EQ(platform.rows_when_waiting[0].find("Repeat count ([Q],0-254/*): "), 0u);
     EXPECT_EQ(raw(), "abab|");
     bool quiet_at_pause = false;
     at_pause([&](int) { quiet_at_pause = suppressed() != 0; });
@@ -442,7 +417,7 @@ TEST_F(MacroTest, AMacroDefinedInsideAMacroReplacesIt) {
     // comes from the keyboard.
     platform.then("2\r");
     define(std::string("a") + esc + "Mbc\x10Mzz", "1");
-    EXPECT_EQ(platform.prompt_row_when_waiting.back().find("Repeat count"), 0u);
+    EXPECT_EQ(platform.rows_when_waiting.back().find("Repeat count"), 0u);
     EXPECT_EQ(macro_buffer(3), "bc\xFF");
     EXPECT_EQ(raw(), "abcbc|");
     EXPECT_FALSE(playing());

@@ -7,57 +7,33 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "support/terminal_replay.h"
 
 namespace koz::platform {
 namespace {
 
-constexpr int unknown_colours = -1;
-constexpr int default_colours = -2;
+constexpr int unknown_colours = test::TerminalReplay::unknown_colours;
 
 // Just enough of an autowrapping xterm to replay the presenter's output and see what
 // the user would see. Anything it does not understand fails the test.
-class MiniTerminal {
+class MiniTerminal : public test::TerminalReplay {
 public:
     // A terminal showing `shown`, as the previous present left it (colours unknown).
     explicit MiniTerminal(const CellScreen& shown)
-        : columns_(shown.columns), rows_(shown.rows), row_(shown.cursor_row), col_(shown.cursor_col),
-          visible_(shown.cursor_visible) {
-        for (const uint16_t cell : shown.cells) {
-            glyphs_.emplace_back(cp437_to_utf8(static_cast<uint8_t>(cell)));
-            attributes_.push_back(cell >> 8);
+        : TerminalReplay(Kind::xterm, shown.columns, shown.rows, "?", unknown_colours) {
+        for (std::size_t i = 0; i < shown.cells.size(); ++i) {
+            glyphs_[i] = cp437_to_utf8(static_cast<uint8_t>(shown.cells[i]));
+            attributes_[i] = shown.cells[i] >> 8;
         }
+        row_ = shown.cursor_row;
+        col_ = shown.cursor_col;
+        visible_ = shown.cursor_visible;
     }
     // A terminal of this size with unknown content and the cursor in a bad state.
-    MiniTerminal(int columns, int rows)
-        : columns_(columns), rows_(rows), glyphs_(std::size_t(columns * rows), "?"),
-          attributes_(std::size_t(columns * rows), unknown_colours), row_(rows - 1), col_(columns - 1),
-          pending_wrap_(true) {}
-
-    void feed(std::string_view bytes) {
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (c == '\n') {
-                index(1);
-                ++i;
-            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
-                index(-1);
-                i += 2;
-            } else if (c == 0x1B) {
-                ASSERT_LT(i + 2, bytes.size());
-                ASSERT_EQ(bytes[i + 1], '[');
-                std::size_t j = i + 2;
-                while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
-                ASSERT_LT(j, bytes.size());
-                csi(std::string(bytes.substr(i + 2, j - i - 2)), bytes[j]);
-                i = j + 1;
-            } else {
-                ASSERT_FALSE(c < 0x20 || c == 0x7F) << "raw control byte " << int(c);
-                const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-                put(std::string(bytes.substr(i, len)));
-                i += len;
-            }
-        }
+    MiniTerminal(int columns, int rows) : TerminalReplay(Kind::xterm, columns, rows, "?", unknown_colours) {
+        row_ = rows - 1;
+        col_ = columns - 1;
+        pending_wrap_ = true;
     }
 
     void expect_shows(const CellScreen& wanted) const {
@@ -72,142 +48,6 @@ public:
         EXPECT_EQ(visible_, wanted.cursor_visible);
         EXPECT_FALSE(scrolled_);
     }
-
-    const std::string& glyph(int row, int col) const { return glyphs_[std::size_t(row * columns_ + col)]; }
-
-private:
-    static std::vector<int> numbers(const std::string& params) {
-        std::vector<int> out{0};
-        for (const char ch : params) {
-            if (ch == ';') {
-                out.push_back(0);
-            } else {
-                out.back() = out.back() * 10 + (ch - '0');
-            }
-        }
-        return out;
-    }
-    static int pc_colour(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
-
-    void csi(const std::string& params, char final) {
-        if (params == "?25" && (final == 'h' || final == 'l')) {
-            visible_ = final == 'h';
-            return;
-        }
-        const std::vector<int> n = numbers(params);
-        switch (final) {
-            case 'H':
-                row_ = std::max(n[0], 1) - 1;
-                col_ = n.size() > 1 ? std::max(n[1], 1) - 1 : 0;
-                pending_wrap_ = false;
-                break;
-            case 'G':
-                col_ = std::max(n[0], 1) - 1;
-                pending_wrap_ = false;
-                break;
-            case 'J':
-                ASSERT_EQ(params, "2");
-                std::fill(glyphs_.begin(), glyphs_.end(), " ");
-                std::fill(attributes_.begin(), attributes_.end(), default_colours);
-                break;
-            case 'm': sgr(n); break;
-            case '@':
-            case 'P': {
-                ASSERT_EQ(params, "");
-                pending_wrap_ = false;
-                const auto start = std::size_t(row_ * columns_);
-                auto g = glyphs_.begin() + std::ptrdiff_t(start);
-                auto a = attributes_.begin() + std::ptrdiff_t(start);
-                if (final == '@') {
-                    std::copy_backward(g + col_, g + columns_ - 1, g + columns_);
-                    std::copy_backward(a + col_, a + columns_ - 1, a + columns_);
-                    g[col_] = "?";
-                    a[col_] = unknown_colours;
-                } else {
-                    std::copy(g + col_ + 1, g + columns_, g + col_);
-                    std::copy(a + col_ + 1, a + columns_, a + col_);
-                    g[columns_ - 1] = "?";
-                    a[columns_ - 1] = unknown_colours;
-                }
-                break;
-            }
-            case 'r':
-                // Margins; like xterm, setting them homes the cursor.
-                top_ = params.empty() ? 0 : std::max(n[0], 1) - 1;
-                bottom_ = params.empty() || n.size() < 2 ? rows_ - 1 : std::max(n[1], 1) - 1;
-                row_ = col_ = 0;
-                pending_wrap_ = false;
-                break;
-            default: FAIL() << "unexpected CSI " << params << final;
-        }
-    }
-
-    void sgr(const std::vector<int>& n) {
-        ASSERT_EQ(n[0], 0) << "SGR must start from a reset";
-        int fg = -1, bg = -1, blink = 0;
-        for (std::size_t i = 1; i < n.size(); ++i) {
-            if (n[i] >= 30 && n[i] <= 37) fg = pc_colour(n[i] - 30);
-            else if (n[i] >= 90 && n[i] <= 97) fg = pc_colour(n[i] - 90) | 8;
-            else if (n[i] >= 40 && n[i] <= 47) bg = pc_colour(n[i] - 40);
-            else if (n[i] == 5) blink = 0x80;
-            else FAIL() << "unexpected SGR " << n[i];
-        }
-        attribute_ = fg < 0 || bg < 0 ? default_colours : fg | bg << 4 | blink;
-    }
-
-    void put(const std::string& glyph) {
-        ASSERT_GE(attribute_, 0) << "character written with colours not set";
-        if (pending_wrap_) {
-            pending_wrap_ = false;
-            col_ = 0;
-            if (++row_ == rows_) {
-                scrolled_ = true;
-                row_ = rows_ - 1;
-            }
-        }
-        glyphs_[std::size_t(row_ * columns_ + col_)] = glyph;
-        attributes_[std::size_t(row_ * columns_ + col_)] = attribute_;
-        if (col_ == columns_ - 1) {
-            pending_wrap_ = true;
-        } else {
-            ++col_;
-        }
-    }
-
-    // Line feed (+1) or reverse index (-1): at the margin the region scrolls, and the
-    // row it clears holds nothing known.
-    void index(int direction) {
-        pending_wrap_ = false;
-        const int margin = direction > 0 ? bottom_ : top_;
-        if (row_ != margin) {
-            row_ = std::clamp(row_ + direction, 0, rows_ - 1);
-            return;
-        }
-        auto cell = [&](int r) { return std::size_t(r * columns_); };
-        if (direction > 0) {
-            for (int r = top_; r < bottom_; ++r) {
-                std::copy_n(glyphs_.begin() + cell(r + 1), columns_, glyphs_.begin() + cell(r));
-                std::copy_n(attributes_.begin() + cell(r + 1), columns_, attributes_.begin() + cell(r));
-            }
-        } else {
-            for (int r = bottom_; r > top_; --r) {
-                std::copy_n(glyphs_.begin() + cell(r - 1), columns_, glyphs_.begin() + cell(r));
-                std::copy_n(attributes_.begin() + cell(r - 1), columns_, attributes_.begin() + cell(r));
-            }
-        }
-        std::fill_n(glyphs_.begin() + cell(margin), columns_, "?");
-        std::fill_n(attributes_.begin() + cell(margin), columns_, unknown_colours);
-    }
-
-    int columns_, rows_;
-    int top_ = 0, bottom_ = rows_ - 1;
-    std::vector<std::string> glyphs_;
-    std::vector<int> attributes_;
-    int row_ = 0, col_ = 0;
-    bool pending_wrap_ = false;
-    bool visible_ = true;
-    bool scrolled_ = false;
-    int attribute_ = unknown_colours;
 };
 
 CellScreen blank(int columns, int rows) {

@@ -12,6 +12,7 @@
 #include "platform/dos_fs.h"
 #include "print/print_job.h"
 #include "support/editor_harness.h"
+#include "support/text_layout.h"
 
 namespace koz {
 namespace {
@@ -104,15 +105,7 @@ struct PrintTest : ::testing::Test {
 
     // The text; '#' stands for a block marker and '|' for the cursor.
     void set(std::string_view s) {
-        buffer_reset(f);
-        TextPos cursor = 0;
-        for (char c : s) {
-            if (c == '|')
-                cursor = f.before_end + 1;
-            else
-                ASSERT_TRUE(put_before(f, c == '#' ? h.e.block_marker : static_cast<uint8_t>(c)));
-        }
-        if (s.find('|') != std::string_view::npos) move_back_to(f, cursor);
+        test::lay_out_coded_text(f, s, [this](char c) { return c == '#' ? h.e.block_marker : static_cast<uint8_t>(c); });
     }
 
     // ^KP with the answer (and any keys typed after it); the bytes that reached the printer.

@@ -49,14 +49,14 @@ protected:
         fit_window(e);
         update_display(e);
         show_cursor(e);
-        request_redraw(e, 0);
+        request_redraw(e, level_none);
     }
 
     void type_char() {
         ASSERT_TRUE(put_before(file(), 'Z'));
         ++file().cursor_screen_col;
         put_char(e, 'Z');  // a typed character is shown at once
-        request_redraw(e, 1);
+        request_redraw(e, level_rest_of_line);
     }
 
     void line_down() {
@@ -74,7 +74,7 @@ protected:
                                               .find('\r', file().after_start)));
             ++file().line_number;
         }
-        request_redraw(e, 0xFF);
+        request_redraw(e, level_window);
     }
 
     // Bytes for the edit on each path.

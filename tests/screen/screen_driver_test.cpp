@@ -24,7 +24,6 @@ TEST_F(ScreenDriverTest, VideoInitTakesTheAdapterSizeAndDropsSnowRemoval) {
     EXPECT_EQ(d.block.screen_lines, 43);
     EXPECT_EQ(ed.screen.screen_rows, 43);
     EXPECT_EQ(d.block.snow_removal, 0);
-    EXPECT_EQ(ed.screen.video_segment, 0xB800);
     EXPECT_EQ(ed.screen.ega_present, 0xFF);
     EXPECT_EQ(ed.screen.window_rows, 42);
 }

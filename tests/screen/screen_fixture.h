@@ -13,112 +13,22 @@
 #include "core/editor.h"
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "support/terminal_replay.h"
 
 namespace koz::test {
 
-// Replays what the editor sends to a DOS console with the shipped control table: cursor
-// positioning, erase, insert/delete line, reverse video. Characters are kept as bytes.
-class AnsiScreen {
+// What the editor sends to a DOS console with the shipped control table, replayed; characters
+// are kept as bytes.
+class AnsiScreen : public TerminalReplay {
 public:
-    AnsiScreen(int columns, int rows)
-        : columns_(columns), rows_(rows), text_(std::size_t(rows), std::string(std::size_t(columns), '?')),
-          reverse_(std::size_t(rows), std::string(std::size_t(columns), '?')) {}
+    AnsiScreen(int columns, int rows) : TerminalReplay(Kind::dos_console, columns, rows, "?", unwritten_cell) {}
 
-    void feed(std::string_view bytes) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            auto c = static_cast<uint8_t>(bytes[i]);
-            if (c == 0x1B) {
-                ASSERT_LT(i + 1, bytes.size());
-                ASSERT_EQ(bytes[i + 1], '[');
-                std::size_t j = i + 2;
-                while (j < bytes.size() && (bytes[j] == ';' || (bytes[j] >= '0' && bytes[j] <= '9'))) ++j;
-                ASSERT_LT(j, bytes.size());
-                csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
-                i = j;
-            } else if (c == 0x08) {
-                if (col_ > 0) --col_;
-            } else if (c == 0x07) {
-            } else {
-                put(c);
-            }
-        }
-    }
-
-    std::string row_text(int r) const { return text_[std::size_t(r)]; }
     // 'R' for a reverse-video cell, ' ' for a normal one.
-    std::string row_reverse(int r) const { return reverse_[std::size_t(r)]; }
-    bool wrote_last_cell() const { return wrote_last_cell_; }
-    bool scrolled() const { return scrolled_; }
-    int row() const { return row_; }
-    int col() const { return col_; }
-
-private:
-    void csi(std::string_view params, char final) {
-        std::vector<int> n{0};
-        for (char ch : params) {
-            if (ch == ';')
-                n.push_back(0);
-            else
-                n.back() = n.back() * 10 + (ch - '0');
-        }
-        switch (final) {
-        case 'H':
-            ASSERT_EQ(n.size(), 2u);
-            row_ = n[0] - 1;
-            col_ = n[1] - 1;
-            ASSERT_TRUE(row_ >= 0 && row_ < rows_ && col_ >= 0 && col_ < columns_) << params;
-            break;
-        case 'J':
-            for (auto& r : text_) r.assign(std::size_t(columns_), ' ');
-            for (auto& r : reverse_) r.assign(std::size_t(columns_), ' ');
-            break;
-        case 'K':
-            for (int c = std::min(col_, columns_ - 1); c < columns_; ++c) set(row_, c, ' ', ' ');
-            break;
-        case 'L':
-            text_.insert(text_.begin() + row_, std::string(std::size_t(columns_), ' '));
-            reverse_.insert(reverse_.begin() + row_, std::string(std::size_t(columns_), ' '));
-            text_.pop_back();
-            reverse_.pop_back();
-            break;
-        case 'M':
-            text_.erase(text_.begin() + row_);
-            reverse_.erase(reverse_.begin() + row_);
-            text_.emplace_back(std::size_t(columns_), ' ');
-            reverse_.emplace_back(std::size_t(columns_), ' ');
-            break;
-        case 'm':
-            reverse_on_ = n[0] == 7;
-            break;
-        default:
-            FAIL() << "unexpected sequence " << final;
-        }
+    std::string row_reverse(int r) const {
+        std::string s;
+        for (int c = 0; c < columns_; ++c) s += static_cast<char>(attribute(r, c));
+        return s;
     }
-
-    void put(uint8_t c) {
-        if (col_ >= columns_) {  // autowrap
-            col_ = 0;
-            if (++row_ == rows_) {
-                scrolled_ = true;
-                row_ = rows_ - 1;
-            }
-        }
-        if (row_ == rows_ - 1 && col_ == columns_ - 1) wrote_last_cell_ = true;
-        set(row_, col_, static_cast<char>(c), reverse_on_ ? 'R' : ' ');
-        ++col_;
-    }
-
-    void set(int r, int c, char ch, char rev) {
-        text_[std::size_t(r)][std::size_t(c)] = ch;
-        reverse_[std::size_t(r)][std::size_t(c)] = rev;
-    }
-
-    int columns_, rows_;
-    std::vector<std::string> text_, reverse_;
-    int row_ = 0, col_ = 0;
-    bool reverse_on_ = false;
-    bool wrote_last_cell_ = false;
-    bool scrolled_ = false;
 };
 
 class ScreenTest : public ::testing::Test {

@@ -27,14 +27,6 @@ struct SplitHarness : test::EditorHarness {
     explicit SplitHarness(bool ibm) : ibm_path(ibm) {
         data.block.ibm_compatible = ibm ? 0xFF : 0x00;
     }
-    void keys(const std::string& typed) {
-        type(typed);
-        ASSERT_TRUE(run());
-    }
-    void press(std::initializer_list<uint8_t> codes) {
-        for (uint8_t c : codes) EditorHarness::press(c);
-        ASSERT_TRUE(run());
-    }
     std::string row(int r) const {
         if (ibm_path) return platform.row_text(r);
         test::AnsiScreen t(data.block.screen_columns, data.block.screen_lines);

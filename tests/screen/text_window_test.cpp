@@ -188,12 +188,12 @@ TEST_F(TextWindowTest, RedrawsWaitWhileKeysAreQueued) {
     load("new", "\r");
     fit_window(e);
     platform.type("xy");
-    request_redraw(e, 2);
+    request_redraw(e, level_cursor_line);
     update_display(e);
     EXPECT_EQ(row(1), pad("old<"));
     EXPECT_EQ(e.display.pending_line_redraw, 0xFF);
 
-    request_redraw(e, 0);  // the next command asks for nothing itself
+    request_redraw(e, level_none);  // the next command asks for nothing itself
     drain_keys();
     update_display(e);
     EXPECT_EQ(row(1), pad("new<"));
@@ -203,11 +203,11 @@ TEST_F(TextWindowTest, RedrawsWaitWhileKeysAreQueued) {
     file().cursor_row = 2;
     fit_window(e);
     platform.type("z");
-    request_redraw(e, 0xFF);
+    request_redraw(e, level_window);
     update_display(e);
     EXPECT_EQ(row(1), pad("new<"));
     EXPECT_EQ(e.display.pending_window_redraw, 0xFF);
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     drain_keys();
     update_display(e);
     EXPECT_EQ(row(1), pad("one<"));
@@ -224,9 +224,9 @@ TEST_F(TextWindowTest, TerminalDrawsNothingWhileKeysAreQueuedThenOneLine) {
         platform.push_code(static_cast<uint8_t>(c));
         ASSERT_TRUE(put_before(file(), static_cast<uint8_t>(c)));
         fit_window(e);
-        request_redraw(e, 1);
+        request_redraw(e, level_rest_of_line);
         update_display(e);
-        request_redraw(e, 0);
+        request_redraw(e, level_none);
     }
     EXPECT_EQ(take_console(), "");
     drain_keys();
@@ -244,7 +244,7 @@ TEST_F(TextWindowTest, TerminalTypingRedrawsFromTheCharacterLeftOfTheCursor) {
     file().cursor_screen_col = 37;
     draw_all();
     take_console();
-    request_redraw(e, 1);
+    request_redraw(e, level_rest_of_line);
     update_display(e);
     std::string sent = take_console();
     std::string expected = "\x1B[02;36H" "X" + line.substr(35) + "<\x1B[0K";
@@ -276,7 +276,7 @@ TEST_F(TextWindowTest, TerminalScrollingUsesLineSequencesWhenItHasThem) {
     scroll_window_up(e);
     EXPECT_EQ(take_console(), "\x1B[02;01H\x1B[1M");
     EXPECT_EQ(e.display.redraw_level, 2);
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     scroll_window_down(e);
     // The row pushed to the bottom loses its last cell, which rows are drawn without.
     EXPECT_EQ(take_console(), "\x1B[02;01H\x1B[1L\x1B[25;80H\x1B[0K");
@@ -286,7 +286,7 @@ TEST_F(TextWindowTest, TerminalScrollingUsesLineSequencesWhenItHasThem) {
     data.terminal.insert_line.length = 0;
     data.terminal.delete_line.length = 0;
     for (bool up : {true, false}) {
-        request_redraw(e, 0);
+        request_redraw(e, level_none);
         up ? scroll_window_up(e) : scroll_window_down(e);
         EXPECT_EQ(e.display.redraw_level, 0xFF);
         EXPECT_EQ(take_console().find("\x1B[1"), std::string::npos);
@@ -309,7 +309,7 @@ TEST_F(TextWindowTest, DirectVideoScrollMovesTheTextRowsOnly) {
     EXPECT_EQ(row(1), pad(""));
     EXPECT_EQ(row(2)[0], 'C');
 
-    request_redraw(e, 0);
+    request_redraw(e, level_none);
     e.screen.output_suppressed = 0xFF;
     scroll_window_up(e);
     EXPECT_EQ(row(2)[0], 'C');

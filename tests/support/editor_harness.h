@@ -1,7 +1,10 @@
 // An editor on the scripted platform: type keys, run the main loop until it waits, look.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "config/installation_block.h"
@@ -44,6 +47,16 @@ struct EditorHarness {
 
     void type(const std::string& keys) { platform.type(keys); }
     void press(uint8_t code) { platform.push_code(code); }
+
+    // Types the keys (or presses the key codes) and runs until the editor waits again.
+    void keys(const std::string& typed) {
+        type(typed);
+        ASSERT_TRUE(run());
+    }
+    void press(std::initializer_list<uint8_t> codes) {
+        for (uint8_t c : codes) press(c);
+        ASSERT_TRUE(run());
+    }
 
     void write_file(const std::string& name, const std::string& bytes) {
         std::ofstream(platform.root() / name, std::ios::binary) << bytes;

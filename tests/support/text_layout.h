@@ -11,15 +11,27 @@
 
 namespace koz::test {
 
+// Stores the text with the cursor at '|' (at the end when there is none), each other character
+// as the byte code(c) gives, so that a test can write markers as letters. Line numbers and the
+// rest of the file's state are the caller's.
+template <class Code>
+void lay_out_coded_text(FileState& f, std::string_view with_cursor, Code code) {
+    buffer_reset(f);
+    TextPos cursor = 0;
+    for (char c : with_cursor) {
+        if (c == '|')
+            cursor = f.before_end + 1;
+        else
+            ASSERT_TRUE(put_before(f, code(c))) << with_cursor;
+    }
+    if (with_cursor.find('|') != std::string_view::npos) move_back_to(f, cursor);
+}
+
 // Stores the bytes as given (a byte 0xA0-0xFF is a packed pair) with the cursor at '|', and
 // recounts the line number. The rest of the file's state is the caller's.
 inline void lay_out_text(FileState& f, std::string_view with_cursor, uint8_t page_length) {
-    const size_t bar = with_cursor.find('|');
-    ASSERT_NE(bar, std::string_view::npos) << with_cursor;
-    buffer_reset(f);
-    for (char c : with_cursor.substr(0, bar)) ASSERT_TRUE(put_before(f, static_cast<uint8_t>(c)));
-    const std::string_view after = with_cursor.substr(bar + 1);
-    for (auto it = after.rbegin(); it != after.rend(); ++it) ASSERT_TRUE(put_after(f, static_cast<uint8_t>(*it)));
+    ASSERT_NE(with_cursor.find('|'), std::string_view::npos) << with_cursor;
+    lay_out_coded_text(f, with_cursor, [](char c) { return static_cast<uint8_t>(c); });
     recount_lines(f, page_length);
 }
 
