@@ -99,6 +99,7 @@ bool parse_file_name(Editor& e, const char* text) {
     // Complete against the current file's drive and directory, not DOS's current directory.
     const char current_drive = f.file_name[0];
     std::string full;
+    full.reserve(f.file_name.size());  // also keeps GCC 12's -O2 string warnings quiet
     if (name[0] != 0 && name[1] == ':' && name[0] != current_drive) {
         if (name[2] == '\\') {
             full = name;
