@@ -218,7 +218,7 @@ void edit_fixed_bytes(Installer& k, std::span<uint8_t> field) {
 
 void edit_variable_bytes(Installer& k, std::span<uint8_t> field) {
     const size_t max = field.size() - 1;
-    put(k, "(" + hex2(field[0]) + ")");
+    put(k, std::string("(").append(hex2(field[0])).append(")"));
     for (size_t i = 0; i < std::min<size_t>(field[0], max); ++i) put(k, hex2(field[1 + i]));
     until_accepted(k, [&] {
         put(k, "(");

@@ -32,8 +32,10 @@ bool write_beside(const fs::path& target, const struct stat* old, std::span<cons
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = dir / ("." + target.filename().string() + ".kinstall-" + std::to_string(::getpid()) +
-                      "-" + std::to_string(attempt));
+        std::string name = ".";
+        name.append(target.filename().string()).append(".kinstall-").append(std::to_string(::getpid()));
+        name.append("-").append(std::to_string(attempt));
+        temp = dir / name;
         // A new file gets the usual mode less the umask; an old file's mode is copied.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno != EEXIST) return false;

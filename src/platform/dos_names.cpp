@@ -74,7 +74,7 @@ AliasStem alias_stem(std::string_view host_name) {
 }
 
 std::string alias_name(const AliasStem& stem, uint32_t n) {
-    const std::string number = "~" + std::to_string(n);
+    const std::string number = std::string("~").append(std::to_string(n));
     if (number.size() > 8) return "";
     std::string out = stem.base.substr(0, std::min<size_t>(6, 8 - number.size())) + number;
     if (!stem.ext.empty()) out += "." + stem.ext;

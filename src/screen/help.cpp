@@ -252,9 +252,10 @@ void show_memory_info(Editor& e) {
     std::string size = file_size_field(f);
     std::string row = "     {";
     row += f.modified ? 'Y' : 'N';
-    row += "}        {" + five(words) + "}       {" + size + "}";
+    row.append("}        {").append(five(words)).append("}       {").append(size).append("}");
     row += std::string(size.size() > 5 ? 11 : 12, ' ');
-    row += "{" + five(used) + "}      {" + five(free) + "}          {" + five(e.xfer_size) + "}\n";
+    row.append("{").append(five(used)).append("}      {").append(five(free));
+    row.append("}          {").append(five(e.xfer_size)).append("}\n");
     print_header_text(e, markup_from_text(row).data());
     draw_rule_if_mono(e);
     wait_esc_or_space(e);
