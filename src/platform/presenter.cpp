@@ -286,20 +286,31 @@ void paint_row(Painter& painter, int r, std::vector<uint16_t>& have, const uint1
     have = std::move(direct_have);
 }
 
-// Writes the cells of `wanted` that differ from `model` (what the terminal shows).
+// Writes the cells of `wanted` that differ from `model` (what the terminal shows), row by row,
+// from the bottom up when `upwards`.
 void paint_cells(Painter& painter, const std::vector<uint16_t>& model, const CellScreen& wanted,
-                 ColourMode colours) {
+                 ColourMode colours, bool upwards = false) {
     const auto columns = static_cast<std::size_t>(wanted.columns);
     const std::size_t count = cell_count(wanted);
     const uint16_t* want = wanted.cells.data();
     const uint16_t* have = model.data();
     std::vector<uint16_t> row;
-    for (std::size_t row_start = 0; row_start < count; row_start += columns) {
+    for (std::size_t n = 0; n < count; n += columns) {
+        const std::size_t row_start = upwards ? count - columns - n : n;
         // Most rows are unchanged; compare them whole before looking at cells.
         if (std::equal(want + row_start, want + row_start + columns, have + row_start)) continue;
         row.assign(have + row_start, have + row_start + columns);
         paint_row(painter, static_cast<int>(row_start / columns), row, want + row_start, colours);
     }
+}
+
+std::size_t changed_rows(const std::vector<uint16_t>& model, const CellScreen& wanted) {
+    const auto columns = static_cast<std::ptrdiff_t>(wanted.columns);
+    std::size_t n = 0;
+    for (std::ptrdiff_t r = 0; r < wanted.rows; ++r)
+        n += !std::equal(wanted.cells.begin() + r * columns, wanted.cells.begin() + (r + 1) * columns,
+                         model.begin() + r * columns);
+    return n;
 }
 
 bool rows_equal(const CellScreen& a, int ra, const CellScreen& b, int rb) {
@@ -429,9 +440,19 @@ std::string present(const CellScreen& shown, const CellScreen& wanted, ColourMod
         cursor.reset();  // resetting the region homes the cursor on some terminals, not others
     }
     Painter painter(wanted.columns, cursor, colours, attribute_before);
-    painter.out = std::move(scroll);
+    const bool few_rows = changed_rows(model, wanted) <= 4;
     paint_cells(painter, model, wanted, colours);
     painter.move_to(cursor_of(wanted), nullptr);
+    // Typing changes the header and the cursor row, in two colours. Taking the rows in the
+    // other order starts with the colour the terminal still has from last time, which saves a
+    // colour change on every key.
+    if (few_rows) {
+        Painter upwards(wanted.columns, cursor, colours, attribute_before);
+        paint_cells(upwards, model, wanted, colours, true);
+        upwards.move_to(cursor_of(wanted), nullptr);
+        if (upwards.out.size() < painter.out.size()) painter = std::move(upwards);
+    }
+    painter.out.insert(0, scroll);
     if (shown.cursor_visible != wanted.cursor_visible) append_cursor_visibility(painter.out, wanted.cursor_visible);
     // When nearly everything changed, scattered runs cost more than painting it all afresh.
     if (painter.out.size() > cell_count(wanted) / 2) {
