@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -321,44 +322,58 @@ bool rows_equal(const CellScreen& a, int ra, const CellScreen& b, int rb) {
 
 struct ScrollBand {
     int top = 0, bottom = -1;  // rows of `wanted` that the scroll puts in place
-    int shift = 0;             // +1: the text moved up one row, -1: down one row
+    int shift = 0;             // > 0: the text moved up this many rows, < 0: down
 };
 
-// A one-row scroll of the text window is best sent as a scroll of a terminal region: the
-// rows then move inside the terminal and only the new row is written.
+int cells_differing(const CellScreen& a, int ra, const CellScreen& b, int rb) {
+    const auto columns = static_cast<std::ptrdiff_t>(a.columns);
+    const uint16_t* pa = a.cells.data() + ra * columns;
+    const uint16_t* pb = b.cells.data() + rb * columns;
+    int n = 0;
+    for (std::ptrdiff_t i = 0; i < columns; ++i) n += pa[i] != pb[i];
+    return n;
+}
+
+// A scroll of the text window (by a line, or by a page that keeps a few lines) is best sent as
+// a scroll of a terminal region: the rows then move inside the terminal and only the new rows
+// are written.
 ScrollBand find_scroll(const CellScreen& shown, const CellScreen& wanted) {
     ScrollBand best;
     int best_gain = 0;
-    for (int shift : {1, -1}) {
-        int run_start = -1, gain = 0;
-        for (int r = 0; r <= wanted.rows; ++r) {
-            const int from = r + shift;
-            const bool moved = r < wanted.rows && from >= 0 && from < wanted.rows &&
-                               rows_equal(wanted, r, shown, from);
-            if (moved) {
-                if (run_start < 0) {
-                    run_start = r;
-                    gain = 0;
+    for (int distance = 1; distance < wanted.rows; ++distance) {
+        for (int shift : {distance, -distance}) {
+            int run_start = -1, gain = 0;
+            for (int r = 0; r <= wanted.rows; ++r) {
+                const int from = r + shift;
+                const bool moved = r < wanted.rows && from >= 0 && from < wanted.rows &&
+                                   rows_equal(wanted, r, shown, from);
+                if (moved) {
+                    if (run_start < 0) {
+                        run_start = r;
+                        gain = 0;
+                    }
+                    gain += cells_differing(wanted, r, shown, r);
+                    continue;
                 }
-                if (!rows_equal(wanted, r, shown, r)) ++gain;
-                continue;
+                // The scroll costs a margin setting, a move and a line feed per row.
+                if (run_start >= 0 && gain - distance > best_gain) {
+                    best = {run_start, r - 1, shift};
+                    best_gain = gain - distance;
+                }
+                run_start = -1;
             }
-            if (run_start >= 0 && gain > best_gain) {
-                best = {run_start, r - 1, shift};
-                best_gain = gain;
-            }
-            run_start = -1;
         }
     }
-    // Only worth it when several rows would otherwise be rewritten.
-    return best_gain >= 3 ? best : ScrollBand{};
+    // Only worth it when it saves a good deal more than its own sequences.
+    return best_gain >= 48 ? best : ScrollBand{};
 }
 
-// Scrolls the terminal region that holds the band and its source row, and brings `model`
-// (what the terminal shows) along. The row the scroll clears is marked as unlike `wanted`.
+// Scrolls the terminal region that holds the band and its source rows, and brings `model`
+// (what the terminal shows) along. The rows the scroll clears are marked as unlike `wanted`.
 void scroll_region(std::string& out, CellScreen& model, const CellScreen& wanted, const ScrollBand& band) {
-    const int region_top = band.shift > 0 ? band.top : band.top - 1;
-    const int region_bottom = band.shift > 0 ? band.bottom + 1 : band.bottom;
+    const int n = std::abs(band.shift);
+    const int region_top = band.shift > 0 ? band.top : band.top - n;
+    const int region_bottom = band.shift > 0 ? band.bottom + n : band.bottom;
     out += csi;
     append_number(out, region_top + 1);
     out += ';';
@@ -367,24 +382,28 @@ void scroll_region(std::string& out, CellScreen& model, const CellScreen& wanted
     out += csi;
     if (band.shift > 0) {
         append_number(out, region_bottom + 1);
-        out += ";1H\n";  // index at the bottom margin scrolls the region up
+        out += ";1H";
+        out.append(static_cast<std::size_t>(n), '\n');  // index at the bottom margin scrolls the region up
     } else {
         append_number(out, region_top + 1);
-        out += ";1H\x1BM";  // reverse index at the top margin scrolls it down
+        out += ";1H";
+        for (int i = 0; i < n; ++i) out += "\x1BM";  // reverse index at the top margin scrolls it down
     }
     out += "\x1B[r";
     const auto columns = static_cast<std::ptrdiff_t>(model.columns);
     uint16_t* cells = model.cells.data();
-    const int cleared = band.shift > 0 ? region_bottom : region_top;
+    int cleared_top = 0;
     if (band.shift > 0) {
-        std::copy(cells + (region_top + 1) * columns, cells + (region_bottom + 1) * columns,
+        std::copy(cells + (region_top + n) * columns, cells + (region_bottom + 1) * columns,
                   cells + region_top * columns);
+        cleared_top = region_bottom - n + 1;
     } else {
-        std::copy_backward(cells + region_top * columns, cells + region_bottom * columns,
+        std::copy_backward(cells + region_top * columns, cells + (region_bottom + 1 - n) * columns,
                            cells + (region_bottom + 1) * columns);
+        cleared_top = region_top;
     }
-    for (std::ptrdiff_t i = 0; i < columns; ++i)
-        cells[cleared * columns + i] = static_cast<uint16_t>(wanted.cells[cleared * columns + i] ^ 1);
+    for (std::ptrdiff_t i = cleared_top * columns; i < (cleared_top + n) * columns; ++i)
+        cells[i] = static_cast<uint16_t>(wanted.cells[static_cast<std::size_t>(i)] ^ 1);
 }
 
 // The attribute of the commonest erasable blank: clearing the screen in it leaves least to draw.

@@ -450,6 +450,20 @@ TEST(Presenter, OneRowScrollsMoveTheRegion) {
     }
 }
 
+// A page forward that keeps the last two rows moves them up inside the terminal: they are not
+// written again.
+TEST(Presenter, PageScrollKeepsTheOverlapRows) {
+    const CellScreen shown = noise(80, 25, 4);
+    CellScreen wanted = noise(80, 25, 8);
+    std::copy_n(shown.cells.begin() + 22 * 80, 2 * 80, wanted.cells.begin() + 1 * 80);
+    std::copy_n(shown.cells.begin(), 80, wanted.cells.begin());
+    const std::string out = present(shown, wanted);
+    MiniTerminal term(shown);
+    term.feed(out);
+    term.expect_shows(wanted);
+    EXPECT_NE(out.find("\x1B[2;24r"), std::string::npos);
+}
+
 // Typing in the middle of a line shifts its tail: far cheaper as one inserted character
 // than as the tail written again. Deleting works the same way.
 TEST(Presenter, TypingAndDeletingInsideARowShiftTheTail) {
@@ -603,16 +617,18 @@ public:
                 }
                 break;
             }
-            case 3: {  // the text rows scroll by one
+            case 3: {  // the text rows scroll by a line or by a page that keeps a few
                 if (s.rows < 3) break;
-                const int up = next(2) == 0 ? 1 : -1;
+                const int distance = next(2) == 0 ? 1 : static_cast<int>(next(static_cast<uint32_t>(s.rows - 2))) + 1;
+                const int up = next(2) == 0 ? distance : -distance;
                 for (int r = 1; r < s.rows - 1; ++r) {
                     const int from = r + up;
                     if (from >= 1 && from < s.rows - 1)
                         std::copy_n(shown.cells.begin() + std::ptrdiff_t(std::size_t(from) * columns), columns,
                                     s.cells.begin() + std::ptrdiff_t(std::size_t(r) * columns));
+                    else
+                        fill_row(s, r);
                 }
-                fill_row(s, up > 0 ? s.rows - 2 : 1);
                 break;
             }
             case 4:  // scattered cells, as a header's digits
