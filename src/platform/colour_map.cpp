@@ -1,6 +1,7 @@
 #include "platform/colour_map.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace koz::platform {
@@ -70,7 +71,80 @@ void append_palette_colour(std::string& out, std::string_view layer, unsigned pc
     }
 }
 
+// The parts of an attribute a terminal draws, each with the SGR parameters that set it.
+struct Rendition {
+    std::string fg, bg;  // colour parameters ("" in monochrome)
+    bool bold = false, underline = false, reverse = false, blink = false;
+};
+
+Rendition rendition_of(uint8_t attribute, ColourMode mode) {
+    const unsigned fg = attribute & 0x0Fu;
+    const unsigned bg = (attribute >> 4) & 7u;
+    Rendition r;
+    r.blink = (attribute & 0x80) != 0;
+    switch (mode) {
+        case ColourMode::monochrome:
+            r.reverse = bg != 0;
+            r.bold = (fg & 8u) != 0;
+            r.underline = bg == 0 && (fg & 7u) == 1;
+            break;
+        case ColourMode::ansi16:
+            r.fg = std::to_string((fg & 8u) != 0 ? 90 + ansi_colour(fg & 7u) : 30 + ansi_colour(fg));
+            r.bg = std::to_string(40 + ansi_colour(bg));
+            break;
+        case ColourMode::indexed256:
+        case ColourMode::direct:
+            append_palette_colour(r.fg, "38", fg, mode);
+            append_palette_colour(r.bg, "48", bg, mode);
+            r.fg.erase(0, 1);  // the leading ';'
+            r.bg.erase(0, 1);
+            break;
+    }
+    return r;
+}
+
+void append_flag(std::string& params, bool from, bool to, std::string_view on, std::string_view off) {
+    if (from == to) return;
+    params += ';';
+    params += to ? on : off;
+}
+
 }  // namespace
+
+int erase_colour(uint8_t attribute, ColourMode mode) {
+    if (mode == ColourMode::monochrome) {
+        const Rendition r = rendition_of(attribute, mode);
+        return r.reverse || r.underline ? -1 : 0;
+    }
+    return (attribute >> 4) & 7;
+}
+
+void append_attribute_change(std::string& out, int from, uint8_t to, ColourMode mode) {
+    if (from < 0) {
+        append_attribute_sgr(out, to, mode);
+        return;
+    }
+    const Rendition a = rendition_of(static_cast<uint8_t>(from), mode);
+    const Rendition b = rendition_of(to, mode);
+    std::string params;
+    if (a.fg != b.fg) params += ';' + b.fg;
+    if (a.bg != b.bg) params += ';' + b.bg;
+    // Turning bold off also ends faint; nothing here sets faint.
+    append_flag(params, a.bold, b.bold, "1", "22");
+    append_flag(params, a.underline, b.underline, "4", "24");
+    append_flag(params, a.reverse, b.reverse, "7", "27");
+    append_flag(params, a.blink, b.blink, "5", "25");
+    if (params.empty()) return;
+    std::string fresh;
+    append_attribute_sgr(fresh, to, mode);
+    if (fresh.size() <= params.size() + 2) {
+        out += fresh;
+        return;
+    }
+    out += "\x1B[";
+    out.append(params, 1);
+    out += 'm';
+}
 
 void append_attribute_sgr(std::string& out, uint8_t attribute, ColourMode mode) {
     const unsigned fg = attribute & 0x0Fu;

@@ -17,4 +17,14 @@ enum class ColourMode {
 // 0-15 in the low nibble, background 0-7 above it, blink in bit 7).
 void append_attribute_sgr(std::string& out, uint8_t attribute, ColourMode mode);
 
+// Appends the shortest SGR sequence that takes a terminal drawing `from` (-1: not known) to
+// drawing `to`: only what differs, or a fresh reset when that is shorter. Nothing when the two
+// look the same in this mode.
+void append_attribute_change(std::string& out, int from, uint8_t to, ColourMode mode);
+
+// What a cell erased while `attribute` is in force looks like, as a small key: two attributes
+// with the same key erase alike. -1 when a space in `attribute` does not look like an erased
+// cell (reverse or underlined spaces on a monochrome terminal).
+int erase_colour(uint8_t attribute, ColourMode mode);
+
 }  // namespace koz::platform

@@ -236,7 +236,9 @@ void HostPlatform::present(bool force) {
     wanted.cursor_row = video_.cursor_row();
     wanted.cursor_col = video_.cursor_col();
     wanted.cursor_visible = wanted.cursor_row < wanted.rows && wanted.cursor_col < wanted.columns;
-    terminal_.write(platform::present(shown_, wanted, colours_));
+    // Whatever made the screen unknown may have changed the colours too.
+    if (shown_.cells.empty()) shown_attribute_ = -1;
+    terminal_.write(platform::present(shown_, wanted, colours_, &shown_attribute_));
     terminal_.flush();
     shown_ = std::move(wanted);
 }

@@ -73,6 +73,7 @@ private:
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     std::deque<std::string> pastes_;  // texts of the paste keys in keys_, oldest first
     ColourMode colours_ = ColourMode::ansi16;
+    int shown_attribute_ = -1;  // the attribute the terminal draws in now (-1: not known)
 
 public:
     void delay_ms(uint32_t ms) override;

@@ -1,12 +1,39 @@
 #include "platform/memory_arena.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace koz::platform {
 
 namespace {
 uint16_t clamp16(uint32_t v) { return static_cast<uint16_t>(std::min<uint32_t>(v, 0xFFFF)); }
 }  // namespace
+
+MemoryArena::ZeroPages::ZeroPages(std::size_t size) : size_(size) {
+    if (size == 0) return;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<uint8_t*>(p);
+}
+
+MemoryArena::ZeroPages::ZeroPages(ZeroPages&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MemoryArena::ZeroPages& MemoryArena::ZeroPages::operator=(ZeroPages&& other) noexcept {
+    if (this != &other) {
+        if (data_ != nullptr) munmap(data_, size_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+MemoryArena::ZeroPages::~ZeroPages() {
+    if (data_ != nullptr) munmap(data_, size_);
+}
 
 MemoryArena::MemoryArena(uint32_t total_paras, uint32_t dos_paras)
     : bytes_(size_t{total_paras} * 16) {

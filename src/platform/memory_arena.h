@@ -1,6 +1,7 @@
 // Conventional memory as DOS hands it out: paragraphs, segments, first fit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,23 @@ private:
     void merge_free();
     uint16_t largest_free() const;
 
-    std::vector<uint8_t> bytes_;
+    // Zero-filled memory whose pages cost nothing until they are written: most of the arena
+    // is never touched.
+    class ZeroPages {
+    public:
+        explicit ZeroPages(std::size_t size);
+        ZeroPages(ZeroPages&& other) noexcept;
+        ZeroPages& operator=(ZeroPages&& other) noexcept;
+        ~ZeroPages();
+        uint8_t* data() const { return data_; }
+        std::size_t size() const { return size_; }
+
+    private:
+        uint8_t* data_ = nullptr;
+        std::size_t size_ = 0;
+    };
+
+    ZeroPages bytes_;
     std::vector<Block> blocks_;  // ordered by segment, covering everything above DOS
     uint16_t program_segment_ = 0;
 };

@@ -6,41 +6,170 @@
 #include <string>
 #include <vector>
 
+#include "platform/colour_map.h"
 #include "platform/cp437.h"
-#include "support/terminal_replay.h"
 
 namespace koz::platform {
 namespace {
 
-constexpr int unknown_colours = test::TerminalReplay::unknown_colours;
+// How the terminal draws a cell: its SGR state when the cell was written or erased.
+struct Rendition {
+    std::string fg, bg;  // "" default; else the SGR parameters ("37", "38;5;231", ...)
+    bool bold = false, underline = false, reverse = false, blink = false;
+    bool known = true;   // false: the cell holds something nobody knows
+    friend bool operator==(const Rendition&, const Rendition&) = default;
+};
 
-// Just enough of an autowrapping xterm to replay the presenter's output and see what
-// the user would see. Anything it does not understand fails the test.
-class MiniTerminal : public test::TerminalReplay {
+// Applies the parameters of one SGR sequence. Anything else fails the test.
+void apply_sgr(Rendition& r, const std::vector<int>& n) {
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        const int p = n[i];
+        if (p == 38 || p == 48) {
+            ASSERT_LT(i + 1, n.size());
+            const std::size_t len = n[i + 1] == 5 ? 2 : 4;
+            ASSERT_TRUE(n[i + 1] == 5 || n[i + 1] == 2);
+            ASSERT_LE(i + len, n.size() - 1);
+            std::string v = std::to_string(p);
+            for (std::size_t k = 1; k <= len; ++k) v += ";" + std::to_string(n[i + k]);
+            (p == 38 ? r.fg : r.bg) = v;
+            i += len;
+        } else if (p == 0) {
+            r = Rendition{};
+        } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+            r.fg = std::to_string(p);
+        } else if (p >= 40 && p <= 47) {
+            r.bg = std::to_string(p);
+        } else if (p == 1 || p == 22) {
+            r.bold = p == 1;
+        } else if (p == 4 || p == 24) {
+            r.underline = p == 4;
+        } else if (p == 7 || p == 27) {
+            r.reverse = p == 7;
+        } else if (p == 5 || p == 25) {
+            r.blink = p == 5;
+        } else {
+            FAIL() << "unexpected SGR " << p;
+        }
+    }
+}
+
+std::vector<int> numbers(const std::string& params) {
+    std::vector<int> out{0};
+    for (const char ch : params) {
+        if (ch == ';') {
+            out.push_back(0);
+        } else {
+            out.back() = out.back() * 10 + (ch - '0');
+        }
+    }
+    return out;
+}
+
+// What a PC attribute looks like in `mode`, drawn from a reset.
+const Rendition& rendition_of(uint8_t attribute, ColourMode mode) {
+    static std::vector<Rendition> known[4];
+    std::vector<Rendition>& table = known[static_cast<int>(mode)];
+    if (table.empty()) {
+        for (int a = 0; a < 256; ++a) {
+            std::string sgr;
+            append_attribute_sgr(sgr, static_cast<uint8_t>(a), mode);
+            Rendition r;
+            apply_sgr(r, numbers(sgr.substr(2, sgr.size() - 3)));
+            table.push_back(r);
+        }
+    }
+    return table[attribute];
+}
+
+// Just enough of an autowrapping, colour-erasing xterm to replay the presenter's output and
+// see what the user would see. Anything it does not understand fails the test.
+class MiniTerminal {
 public:
     // A terminal showing `shown`, as the previous present left it (colours unknown).
-    explicit MiniTerminal(const CellScreen& shown)
-        : TerminalReplay(Kind::xterm, shown.columns, shown.rows, "?", unknown_colours) {
-        for (std::size_t i = 0; i < shown.cells.size(); ++i) {
-            glyphs_[i] = cp437_to_utf8(static_cast<uint8_t>(shown.cells[i]));
-            attributes_[i] = shown.cells[i] >> 8;
+    explicit MiniTerminal(const CellScreen& shown, ColourMode mode = ColourMode::ansi16)
+        : columns_(shown.columns), rows_(shown.rows), row_(shown.cursor_row), col_(shown.cursor_col),
+          visible_(shown.cursor_visible), mode_(mode) {
+        for (const uint16_t cell : shown.cells) {
+            glyphs_.emplace_back(cp437_to_utf8(static_cast<uint8_t>(cell)));
+            renditions_.push_back(rendition_of(static_cast<uint8_t>(cell >> 8), mode));
         }
-        row_ = shown.cursor_row;
-        col_ = shown.cursor_col;
-        visible_ = shown.cursor_visible;
+        rendition_.known = false;
     }
     // A terminal of this size with unknown content and the cursor in a bad state.
-    MiniTerminal(int columns, int rows) : TerminalReplay(Kind::xterm, columns, rows, "?", unknown_colours) {
-        row_ = rows - 1;
-        col_ = columns - 1;
-        pending_wrap_ = true;
+    MiniTerminal(int columns, int rows, ColourMode mode = ColourMode::ansi16)
+        : columns_(columns), rows_(rows), glyphs_(std::size_t(columns * rows), "?"),
+          renditions_(std::size_t(columns * rows), unknown()), row_(rows - 1), col_(columns - 1),
+          pending_wrap_(true), mode_(mode) {
+        rendition_.known = false;
+    }
+
+    // The colours the terminal draws in now, as an attribute; -1 when not one of them.
+    int attribute() const {
+        for (int a = 0; a < 256; ++a)
+            if (rendition_.known && rendition_ == rendition_of(static_cast<uint8_t>(a), mode_)) return a;
+        return -1;
+    }
+    // Sets the colours, as if the last output had left them so.
+    void set_attribute(uint8_t attribute) { rendition_ = rendition_of(attribute, mode_); }
+
+    void feed(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c == '\n') {
+                index(1);
+                ++i;
+            } else if (c == '\r') {
+                col_ = 0;
+                pending_wrap_ = false;
+                ++i;
+            } else if (c == '\b') {
+                // Backspace from a pending wrap differs between terminals.
+                ASSERT_FALSE(pending_wrap_) << "backspace at a pending wrap";
+                col_ = std::max(col_ - 1, 0);
+                ++i;
+            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+                index(-1);
+                i += 2;
+            } else if (c == 0x1B) {
+                ASSERT_LT(i + 2, bytes.size());
+                ASSERT_EQ(bytes[i + 1], '[');
+                std::size_t j = i + 2;
+                while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
+                ASSERT_LT(j, bytes.size());
+                csi(std::string(bytes.substr(i + 2, j - i - 2)), bytes[j]);
+                i = j + 1;
+            } else {
+                ASSERT_FALSE(c < 0x20 || c == 0x7F) << "raw control byte " << int(c);
+                const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+                put(std::string(bytes.substr(i, len)));
+                i += len;
+            }
+            if (::testing::Test::HasFatalFailure()) return;
+        }
     }
 
     void expect_shows(const CellScreen& wanted) const {
         ASSERT_EQ(glyphs_.size(), wanted.cells.size());
-        for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-            EXPECT_EQ(glyphs_[i], cp437_to_utf8(static_cast<uint8_t>(wanted.cells[i]))) << "cell " << i;
-            EXPECT_EQ(attributes_[i], wanted.cells[i] >> 8) << "cell " << i;
+        int wrong = 0;
+        for (std::size_t i = 0; i < glyphs_.size() && wrong < 5; ++i) {
+            const auto code = static_cast<uint8_t>(wanted.cells[i]);
+            const Rendition want = rendition_of(static_cast<uint8_t>(wanted.cells[i] >> 8), mode_);
+            const Rendition& have = renditions_[i];
+            bool same = glyphs_[i] == cp437_to_utf8(code) && have.known;
+            // A space shows only its background (and reverse or underline, if any).
+            if (same && code == ' ') {
+                same = have.bg == want.bg && have.reverse == want.reverse && have.underline == want.underline;
+            } else if (same) {
+                same = have == want;
+            }
+            if (!same) {
+                ++wrong;
+                ADD_FAILURE() << "cell " << i << " (row " << i / std::size_t(columns_) << ", column "
+                              << i % std::size_t(columns_) << ") shows '" << glyphs_[i] << "' fg " << have.fg
+                              << " bg " << have.bg << (have.known ? "" : " unknown") << ", wanted '"
+                              << cp437_to_utf8(code) << "' fg " << want.fg << " bg " << want.bg;
+            }
         }
         EXPECT_EQ(row_, wanted.cursor_row);
         EXPECT_EQ(col_, wanted.cursor_col);
@@ -48,6 +177,153 @@ public:
         EXPECT_EQ(visible_, wanted.cursor_visible);
         EXPECT_FALSE(scrolled_);
     }
+
+    const std::string& glyph(int row, int col) const { return glyphs_[std::size_t(row * columns_ + col)]; }
+
+private:
+    static Rendition unknown() {
+        Rendition r;
+        r.known = false;
+        return r;
+    }
+    // What an erased cell looks like: the background in force, nothing else.
+    Rendition erased() const {
+        Rendition r;
+        r.bg = rendition_.bg;
+        r.known = rendition_.known;
+        return r;
+    }
+
+    void csi(const std::string& params, char final) {
+        if (params == "?25" && (final == 'h' || final == 'l')) {
+            visible_ = final == 'h';
+            return;
+        }
+        const std::vector<int> n = numbers(params);
+        const int count = std::max(n[0], 1);
+        switch (final) {
+            case 'H':
+                row_ = std::max(n[0], 1) - 1;
+                col_ = n.size() > 1 ? std::max(n[1], 1) - 1 : 0;
+                pending_wrap_ = false;
+                break;
+            case 'G':
+                col_ = std::max(n[0], 1) - 1;
+                pending_wrap_ = false;
+                break;
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+                // Relative moves from a pending wrap differ between terminals.
+                ASSERT_FALSE(pending_wrap_) << "relative move at a pending wrap";
+                if (final == 'A') row_ = std::max(row_ - count, 0);
+                if (final == 'B') row_ = std::min(row_ + count, rows_ - 1);
+                if (final == 'C') col_ = std::min(col_ + count, columns_ - 1);
+                if (final == 'D') col_ = std::max(col_ - count, 0);
+                break;
+            case 'J':
+                ASSERT_EQ(params, "2");
+                std::fill(glyphs_.begin(), glyphs_.end(), " ");
+                std::fill(renditions_.begin(), renditions_.end(), erased());
+                break;
+            case 'K': {
+                ASSERT_EQ(params, "");
+                ASSERT_FALSE(pending_wrap_) << "erase at a pending wrap";
+                const auto start = std::size_t(row_ * columns_);
+                std::fill(glyphs_.begin() + std::ptrdiff_t(start + std::size_t(col_)),
+                          glyphs_.begin() + std::ptrdiff_t(start + std::size_t(columns_)), " ");
+                std::fill(renditions_.begin() + std::ptrdiff_t(start + std::size_t(col_)),
+                          renditions_.begin() + std::ptrdiff_t(start + std::size_t(columns_)), erased());
+                break;
+            }
+            case 'm': apply_sgr(rendition_, n); break;
+            case '@':
+            case 'P': {
+                ASSERT_EQ(params, "");
+                pending_wrap_ = false;
+                const auto start = std::size_t(row_ * columns_);
+                auto g = glyphs_.begin() + std::ptrdiff_t(start);
+                auto a = renditions_.begin() + std::ptrdiff_t(start);
+                if (final == '@') {
+                    std::copy_backward(g + col_, g + columns_ - 1, g + columns_);
+                    std::copy_backward(a + col_, a + columns_ - 1, a + columns_);
+                    g[col_] = "?";
+                    a[col_] = unknown();
+                } else {
+                    std::copy(g + col_ + 1, g + columns_, g + col_);
+                    std::copy(a + col_ + 1, a + columns_, a + col_);
+                    g[columns_ - 1] = "?";
+                    a[columns_ - 1] = unknown();
+                }
+                break;
+            }
+            case 'r':
+                // Margins; like xterm, setting them homes the cursor.
+                top_ = params.empty() ? 0 : std::max(n[0], 1) - 1;
+                bottom_ = params.empty() || n.size() < 2 ? rows_ - 1 : std::max(n[1], 1) - 1;
+                row_ = col_ = 0;
+                pending_wrap_ = false;
+                break;
+            default: FAIL() << "unexpected CSI " << params << final;
+        }
+    }
+
+    void put(const std::string& glyph) {
+        ASSERT_TRUE(rendition_.known) << "character written with colours not set";
+        if (pending_wrap_) {
+            pending_wrap_ = false;
+            col_ = 0;
+            if (++row_ == rows_) {
+                scrolled_ = true;
+                row_ = rows_ - 1;
+            }
+        }
+        glyphs_[std::size_t(row_ * columns_ + col_)] = glyph;
+        renditions_[std::size_t(row_ * columns_ + col_)] = rendition_;
+        if (col_ == columns_ - 1) {
+            pending_wrap_ = true;
+        } else {
+            ++col_;
+        }
+    }
+
+    // Line feed (+1) or reverse index (-1): at the margin the region scrolls, and the
+    // row it clears holds nothing known.
+    void index(int direction) {
+        ASSERT_FALSE(pending_wrap_ && direction > 0) << "line feed at a pending wrap";
+        pending_wrap_ = false;
+        const int margin = direction > 0 ? bottom_ : top_;
+        if (row_ != margin) {
+            row_ = std::clamp(row_ + direction, 0, rows_ - 1);
+            return;
+        }
+        auto cell = [&](int r) { return std::size_t(r * columns_); };
+        if (direction > 0) {
+            for (int r = top_; r < bottom_; ++r) {
+                std::copy_n(glyphs_.begin() + cell(r + 1), columns_, glyphs_.begin() + cell(r));
+                std::copy_n(renditions_.begin() + cell(r + 1), columns_, renditions_.begin() + cell(r));
+            }
+        } else {
+            for (int r = bottom_; r > top_; --r) {
+                std::copy_n(glyphs_.begin() + cell(r - 1), columns_, glyphs_.begin() + cell(r));
+                std::copy_n(renditions_.begin() + cell(r - 1), columns_, renditions_.begin() + cell(r));
+            }
+        }
+        std::fill_n(glyphs_.begin() + cell(margin), columns_, "?");
+        std::fill_n(renditions_.begin() + cell(margin), columns_, unknown());
+    }
+
+    int columns_, rows_;
+    int top_ = 0, bottom_ = rows_ - 1;
+    std::vector<std::string> glyphs_;
+    std::vector<Rendition> renditions_;
+    int row_ = 0, col_ = 0;
+    bool pending_wrap_ = false;
+    bool visible_ = true;
+    bool scrolled_ = false;
+    ColourMode mode_;
+    Rendition rendition_;
 };
 
 CellScreen blank(int columns, int rows) {
@@ -80,7 +356,7 @@ TEST(Presenter, OneChangedCellWritesOnlyThatCell) {
     CellScreen wanted = shown;
     set(wanted, 2, 4, 0x1F00 | 'X');
     const std::string out = present(shown, wanted);
-    EXPECT_EQ(out, "\x1B[3;5H\x1B[0;97;44mX\x1B[1;1H");
+    EXPECT_EQ(out, "\x1B[3;5H\x1B[0;97;44mX\x1B[H");
     EXPECT_LT(out.size(), 32u);
 }
 
@@ -93,7 +369,7 @@ TEST(Presenter, CursorMovesOnlyWhenNeeded) {
     set(wanted, 1, 9, 0x0700 | 'C');
     wanted.cursor_row = 1;
     wanted.cursor_col = 10;
-    EXPECT_EQ(present(shown, wanted), "\x1B[2;4H\x1B[0;37;40mAB\x1B[10GC");
+    EXPECT_EQ(present(shown, wanted), "\n\x1B[3C\x1B[0;37;40mAB\x1B[4CC");
 
     CellScreen moved = shown;
     moved.cursor_row = 4;
@@ -116,7 +392,7 @@ TEST(Presenter, AttributesBecomeAnsiColours) {
         const CellScreen shown = blank(4, 2);
         CellScreen wanted = shown;
         set(wanted, 1, 1, static_cast<uint16_t>(c.attribute << 8 | 'x'));
-        EXPECT_EQ(present(shown, wanted), "\x1B[2;2H\x1B[" + std::string(c.sgr) + "mx\x1B[1;1H") << int(c.attribute);
+        EXPECT_EQ(present(shown, wanted), "\n\x1B[C\x1B[" + std::string(c.sgr) + "mx\x1B[H") << int(c.attribute);
     }
 }
 
@@ -145,9 +421,11 @@ TEST(Presenter, AttributesInEachColourMode) {
         const CellScreen shown = blank(4, 2);
         CellScreen wanted = shown;
         set(wanted, 1, 1, static_cast<uint16_t>(c.attribute << 8 | 'x'));
-        EXPECT_EQ(present(shown, wanted, c.mode), "\x1B[2;2H\x1B[" + std::string(c.sgr) + "mx\x1B[1;1H")
+        EXPECT_EQ(present(shown, wanted, c.mode), "\n\x1B[C\x1B[" + std::string(c.sgr) + "mx\x1B[H")
             << int(c.mode) << " " << int(c.attribute);
-        EXPECT_NE(present_full(wanted, c.mode).find("\x1B[" + std::string(c.sgr) + "m"), std::string::npos);
+        MiniTerminal fresh(4, 2, c.mode);
+        fresh.feed(present_full(wanted, c.mode));
+        fresh.expect_shows(wanted);
     }
 }
 
@@ -170,6 +448,20 @@ TEST(Presenter, OneRowScrollsMoveTheRegion) {
         term.expect_shows(wanted);
         EXPECT_LT(out.size(), 200u) << "shift " << shift;
     }
+}
+
+// A page forward that keeps the last two rows moves them up inside the terminal: they are not
+// written again.
+TEST(Presenter, PageScrollKeepsTheOverlapRows) {
+    const CellScreen shown = noise(80, 25, 4);
+    CellScreen wanted = noise(80, 25, 8);
+    std::copy_n(shown.cells.begin() + 22 * 80, 2 * 80, wanted.cells.begin() + 1 * 80);
+    std::copy_n(shown.cells.begin(), 80, wanted.cells.begin());
+    const std::string out = present(shown, wanted);
+    MiniTerminal term(shown);
+    term.feed(out);
+    term.expect_shows(wanted);
+    EXPECT_NE(out.find("\x1B[2;24r"), std::string::npos);
 }
 
 // Typing in the middle of a line shifts its tail: far cheaper as one inserted character
@@ -245,6 +537,221 @@ TEST(Presenter, SizeChangeOrEmptyShownRepaintsEverything) {
         term.feed(present(shown, wanted));
         term.expect_shows(wanted);
     }
+}
+
+}  // namespace
+}  // namespace koz::platform
+
+namespace koz::platform {
+namespace {
+
+// A small generator of screens that look like an editor's: rows of text in a few colours with
+// blank tails, and the changes an editor makes between two presents.
+class ScreenMaker {
+public:
+    explicit ScreenMaker(uint32_t seed) : seed_(seed) {}
+
+    uint32_t next(uint32_t bound) {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        return (seed_ >> 8) % bound;
+    }
+
+    uint8_t attribute() {
+        static constexpr uint8_t palette[] = {0x07, 0x07, 0x70, 0x7F, 0x1E, 0x0F, 0x01, 0x17, 0x8C, 0x4F};
+        return palette[next(sizeof palette)];
+    }
+
+    uint16_t glyph(uint8_t attribute) {
+        static constexpr std::string_view chars = "aaeeiioosttnn  ,.;{}()#=0123456789\xB1\xC9\xCD\xFF";
+        return static_cast<uint16_t>(attribute << 8 | static_cast<uint8_t>(chars[next(chars.size())]));
+    }
+
+    void fill_row(CellScreen& s, int row) {
+        const uint8_t text = attribute();
+        const uint8_t tail = next(4) == 0 ? attribute() : text;
+        const int length = static_cast<int>(next(static_cast<uint32_t>(s.columns) + 1));
+        const int indent = next(3) == 0 ? static_cast<int>(next(9)) : 0;
+        for (int c = 0; c < s.columns; ++c) {
+            uint16_t cell = static_cast<uint16_t>(tail << 8 | ' ');
+            if (c < indent) cell = static_cast<uint16_t>(text << 8 | ' ');
+            else if (c < length) cell = glyph(text);
+            s.cells[std::size_t(row * s.columns + c)] = cell;
+        }
+    }
+
+    CellScreen screen(int columns, int rows) {
+        CellScreen s;
+        s.columns = columns;
+        s.rows = rows;
+        s.cells.resize(std::size_t(columns * rows));
+        for (int r = 0; r < rows; ++r) fill_row(s, r);
+        place_cursor(s);
+        return s;
+    }
+
+    void place_cursor(CellScreen& s) {
+        s.cursor_row = static_cast<int>(next(static_cast<uint32_t>(s.rows)));
+        s.cursor_col = next(4) == 0 ? s.columns - 1 : static_cast<int>(next(static_cast<uint32_t>(s.columns)));
+        s.cursor_visible = next(5) != 0;
+    }
+
+    // `shown` after one of the changes an editor makes.
+    CellScreen edit(const CellScreen& shown) {
+        CellScreen s = shown;
+        const auto columns = std::size_t(s.columns);
+        switch (next(7)) {
+            case 0: return screen(s.columns, s.rows);  // a page or another file
+            case 1:                                     // a few rows rewritten
+                for (uint32_t n = next(4) + 1; n > 0; --n) fill_row(s, static_cast<int>(next(static_cast<uint32_t>(s.rows))));
+                break;
+            case 2: {  // a character typed or deleted inside a row
+                const auto row = std::size_t(next(static_cast<uint32_t>(s.rows)));
+                const auto col = std::size_t(next(static_cast<uint32_t>(s.columns)));
+                auto begin = s.cells.begin() + std::ptrdiff_t(row * columns);
+                if (next(2) == 0) {
+                    std::copy_backward(begin + std::ptrdiff_t(col), begin + std::ptrdiff_t(columns - 1),
+                                       begin + std::ptrdiff_t(columns));
+                    begin[std::ptrdiff_t(col)] = glyph(static_cast<uint8_t>(begin[std::ptrdiff_t(col)] >> 8));
+                } else {
+                    std::copy(begin + std::ptrdiff_t(col + 1), begin + std::ptrdiff_t(columns), begin + std::ptrdiff_t(col));
+                }
+                break;
+            }
+            case 3: {  // the text rows scroll by a line or by a page that keeps a few
+                if (s.rows < 3) break;
+                const int distance = next(2) == 0 ? 1 : static_cast<int>(next(static_cast<uint32_t>(s.rows - 2))) + 1;
+                const int up = next(2) == 0 ? distance : -distance;
+                for (int r = 1; r < s.rows - 1; ++r) {
+                    const int from = r + up;
+                    if (from >= 1 && from < s.rows - 1)
+                        std::copy_n(shown.cells.begin() + std::ptrdiff_t(std::size_t(from) * columns), columns,
+                                    s.cells.begin() + std::ptrdiff_t(std::size_t(r) * columns));
+                    else
+                        fill_row(s, r);
+                }
+                break;
+            }
+            case 4:  // scattered cells, as a header's digits
+                for (uint32_t n = next(6) + 1; n > 0; --n)
+                    s.cells[next(static_cast<uint32_t>(s.cells.size()))] = glyph(attribute());
+                break;
+            case 5:  // noise
+                for (uint16_t& cell : s.cells) cell = static_cast<uint16_t>(next(0x10000));
+                break;
+            default: break;  // the cursor only
+        }
+        place_cursor(s);
+        return s;
+    }
+
+private:
+    uint32_t seed_;
+};
+
+// Whatever the screens, colour mode and colours left by the last present, replaying the output
+// leaves the terminal showing exactly the wanted cells, cursor and colours it reports; and an
+// update never costs more than repainting everything.
+TEST(Presenter, RandomScreensReplayExactly) {
+    const struct {
+        int columns, rows;
+    } sizes[] = {{80, 25}, {20, 6}, {7, 3}, {1, 1}, {2, 2}, {132, 4}};
+    const ColourMode modes[] = {ColourMode::ansi16, ColourMode::indexed256, ColourMode::direct, ColourMode::monochrome};
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+        ScreenMaker maker(seed);
+        const auto size = sizes[seed % std::size(sizes)];
+        const ColourMode mode = modes[seed / std::size(sizes) % std::size(modes)];
+        CellScreen shown = maker.screen(size.columns, size.rows);
+        int attribute = maker.next(3) == 0 ? -1 : maker.attribute();
+        for (int step = 0; step < 6; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+            const CellScreen wanted = maker.edit(shown);
+            MiniTerminal term(shown, mode);
+            if (attribute >= 0) term.set_attribute(static_cast<uint8_t>(attribute));
+            int after = attribute;
+            const std::string out = present(shown, wanted, mode, &after);
+            term.feed(out);
+            term.expect_shows(wanted);
+            if (after >= 0) {
+                EXPECT_EQ(rendition_of(static_cast<uint8_t>(after), mode), rendition_of(static_cast<uint8_t>(term.attribute() < 0 ? 0 : term.attribute()), mode));
+                EXPECT_GE(term.attribute(), 0);
+            }
+            int full_after = -1;
+            const std::string full = present_full(wanted, mode, &full_after);
+            EXPECT_LE(out.size(), full.size() + 12);  // the fresh repaint may pay for one colour change less
+            MiniTerminal fresh(size.columns, size.rows, mode);
+            fresh.feed(full);
+            fresh.expect_shows(wanted);
+            if (::testing::Test::HasFailure()) {
+                std::string shown_out;
+                for (char ch : out) shown_out += ch == 0x1B ? std::string("^[") : std::string(1, ch);
+                ADD_FAILURE() << "attribute " << attribute << " output " << shown_out.substr(0, 300);
+                return;
+            }
+            shown = wanted;
+            attribute = after;
+        }
+    }
+}
+
+// The colours the terminal has are kept from one present to the next and changed by the
+// shortest sequence: typing plain text after the header costs no colour change at all.
+TEST(Presenter, ColoursChangeByTheShortestSequence) {
+    const struct {
+        ColourMode mode;
+        int from;
+        uint8_t to;
+        std::string_view sgr;
+    } cases[] = {
+        {ColourMode::ansi16, 0x07, 0x07, ""},
+        {ColourMode::ansi16, 0x07, 0x0F, "\x1B[97m"},
+        {ColourMode::ansi16, 0x07, 0x17, "\x1B[44m"},
+        {ColourMode::ansi16, 0x7F, 0x07, "\x1B[37;40m"},
+        {ColourMode::ansi16, 0x07, 0x87, "\x1B[5m"},
+        {ColourMode::ansi16, 0x87, 0x07, "\x1B[25m"},
+        {ColourMode::ansi16, -1, 0x07, "\x1B[0;37;40m"},
+        {ColourMode::indexed256, 0x07, 0x0F, "\x1B[38;5;231m"},
+        {ColourMode::monochrome, 0x07, 0x02, ""},
+        {ColourMode::monochrome, 0x70, 0x07, "\x1B[0m"},
+        {ColourMode::monochrome, 0x7F, 0x70, "\x1B[22m"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        append_attribute_change(out, c.from, c.to, c.mode);
+        EXPECT_EQ(out, c.sgr) << int(c.mode) << " " << c.from << " " << int(c.to);
+    }
+    CellScreen shown = blank(80, 25);
+    for (int col = 0; col < 80; ++col) set(shown, 0, col, 0x7F20);
+    shown.cursor_row = 5;
+    shown.cursor_col = 10;
+    CellScreen wanted = shown;
+    set(wanted, 5, 10, 0x0700 | 'p');
+    wanted.cursor_col = 11;
+    int attribute = 0x07;
+    EXPECT_EQ(present(shown, wanted, ColourMode::ansi16, &attribute), "p");
+    EXPECT_EQ(attribute, 0x07);
+}
+
+// Paging replaces every text row: rows end in one erase instead of their blanks, and a row is
+// only rewritten from where it differs.
+TEST(Presenter, PagingErasesBlankTails) {
+    ScreenMaker maker(5);
+    CellScreen shown = blank(80, 25);
+    CellScreen wanted = blank(80, 25);
+    const std::string a = "    if (count > limit) return fallback(value);";
+    const std::string b = "    if (count > 0) { total += count; }";
+    for (int r = 0; r < 25; ++r) {
+        for (std::size_t c = 0; c < a.size(); ++c) set(shown, r, int(c), uint16_t(0x0700 | a[c]));
+        for (std::size_t c = 0; c < b.size(); ++c) set(wanted, r, int(c), uint16_t(0x0700 | b[c]));
+    }
+    int attribute = 0x07;
+    const std::string out = present(shown, wanted, ColourMode::ansi16, &attribute);
+    MiniTerminal term(shown);
+    term.set_attribute(0x07);
+    term.feed(out);
+    term.expect_shows(wanted);
+    // Per row: a move, the 22 cells from the first difference, and one erase.
+    EXPECT_LE(out.size(), 25u * (22 + 3 + 6) + 8);
+    EXPECT_NE(out.find("\x1B[K"), std::string::npos);
 }
 
 }  // namespace

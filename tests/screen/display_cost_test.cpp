@@ -121,12 +121,13 @@ TEST_F(DisplayCostTest, BytesSentForTypingScrollingAndPaging) {
     RecordProperty("page_down_direct", static_cast<int>(page_direct));
     RecordProperty("page_down_terminal", static_cast<int>(page_terminal));
 
-    // Typing redraws the cursor row only; paging draws the window once. (The presenter's diff
-    // pays for positioning between changed runs, so a page can cost a little over a repaint.)
+    // Typing redraws the cursor row only; paging draws the window once, never costing more
+    // than a repaint on the presenter, nor more than the cells and a move per row on the
+    // terminal path.
     EXPECT_LT(type_direct, screenful / 25);
     EXPECT_LT(type_terminal, 120u);
-    EXPECT_LE(page_direct, screenful + screenful / 4);
-    EXPECT_LE(page_terminal, screenful);
+    EXPECT_LE(page_direct, screenful);
+    EXPECT_LE(page_terminal, 80u * 25u + 25u * 8u);
 }
 
 }  // namespace
