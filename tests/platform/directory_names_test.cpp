@@ -14,35 +14,17 @@
 #include <vector>
 
 #include "platform/dos_fs.h"
+#include "support/temp_tree_test.h"
 
 namespace koz::platform {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-class AliasFsTest : public ::testing::Test {
+class AliasFsTest : public test::TempTreeTest {
 protected:
-    void SetUp() override {
-        std::string templ = (stdfs::temp_directory_path() / "koz-alias-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        root_ = stdfs::canonical(templ);
-    }
-    void TearDown() override { stdfs::remove_all(root_); }
+    AliasFsTest() : TempTreeTest("koz-alias") {}
 
-    void put(const std::string& rel, const std::string& bytes) {
-        const stdfs::path p = root_ / rel;
-        stdfs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& rel) const {
-        std::ifstream in(root_ / rel, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::set<std::string> names_in(const std::string& rel) const {
-        std::set<std::string> out;
-        for (const auto& e : stdfs::directory_iterator(root_ / rel)) out.insert(e.path().filename().string());
-        return out;
-    }
     static std::vector<std::string> listing(DosFileSystem& fs, std::string_view pattern) {
         std::vector<std::string> out;
         for (auto r = fs.find_first(pattern, attr_directory); r.ok(); r = fs.find_next()) {
@@ -71,8 +53,6 @@ protected:
         fs.write(h.value, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint16_t>(bytes.size()));
         return fs.close(h.value) == DosError::none;
     }
-
-    stdfs::path root_;
 };
 
 TEST_F(AliasFsTest, AliasesAreStableAcrossRunsWhateverTheOrderOnDisk) {

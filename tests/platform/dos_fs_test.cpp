@@ -11,41 +11,27 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_tree_test.h"
+
 namespace koz::platform {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-class DosFsTest : public ::testing::Test {
+class DosFsTest : public test::TempTreeTest {
 protected:
+    DosFsTest() : TempTreeTest("koz-fs") {}
+
     void SetUp() override {
-        std::string templ = (stdfs::temp_directory_path() / "koz-fs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        root_ = stdfs::canonical(templ);
+        TempTreeTest::SetUp();
         outside_ = root_.string() + "-outside";
         stdfs::create_directory(outside_);
     }
     void TearDown() override {
-        stdfs::remove_all(root_);
+        TempTreeTest::TearDown();
         stdfs::remove_all(outside_);
     }
 
-    void put(const std::string& rel, const std::string& bytes) {
-        const stdfs::path p = root_ / rel;
-        stdfs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& rel) const {
-        std::ifstream in(root_ / rel, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::set<std::string> names_in(const std::string& rel) const {
-        std::set<std::string> out;
-        for (const auto& e : stdfs::directory_iterator(root_ / rel)) {
-            out.insert(e.path().filename().string());
-        }
-        return out;
-    }
     static stdfs::perms mode_of(const stdfs::path& p) {
         return stdfs::status(p).permissions();
     }
@@ -59,7 +45,6 @@ protected:
         return out;
     }
 
-    stdfs::path root_;
     stdfs::path outside_;
 };
 
