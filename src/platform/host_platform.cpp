@@ -1,8 +1,6 @@
 #include "platform/host_platform.h"
 
 #include <fcntl.h>
-#include <linux/kd.h>
-#include <sys/ioctl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -18,6 +17,7 @@
 
 #include "platform/command_line.h"
 #include "platform/cp437.h"
+#include "platform/host_terminal.h"
 
 extern char** environ;
 
@@ -104,7 +104,17 @@ int spawn_wait(std::vector<std::string> argv, const std::filesystem::path& dir) 
 
 }  // namespace
 
-HostPlatform::HostPlatform() {
+MonotonicClock steady_millis() {
+    return [epoch = std::chrono::steady_clock::now()] {
+        return Millis{std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch)
+                          .count()};
+    };
+}
+
+HostPlatform::HostPlatform() : HostPlatform(std::make_unique<HostTerminal>(), steady_millis()) {}
+
+HostPlatform::HostPlatform(std::unique_ptr<TerminalDevice> terminal, MonotonicClock clock)
+    : terminal_(std::move(terminal)), clock_(std::move(clock)) {
     std::error_code ec;
     std::filesystem::path cwd = std::filesystem::current_path(ec);
     // A directory deleted under us: the program refuses to start (see host_prepare).
@@ -122,7 +132,7 @@ HostPlatform::~HostPlatform() {
 }
 
 bool HostPlatform::open() {
-    if (!terminal_.open()) return false;
+    if (!terminal_->open()) return false;
     open_ = true;
     adopt_terminal_size();
     shown_ = CellScreen{};
@@ -132,16 +142,13 @@ bool HostPlatform::open() {
 void HostPlatform::close() {
     if (!open_) return;
     open_ = false;
-    terminal_.close();
+    terminal_->close();
 }
 
-Millis HostPlatform::now() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - epoch_)
-        .count();
-}
+Millis HostPlatform::now() const { return clock_(); }
 
 void HostPlatform::adopt_terminal_size() {
-    auto [cols, rows] = terminal_.size();
+    auto [cols, rows] = terminal_->size();
     terminal_columns_ = cols;
     terminal_rows_ = rows;
     video_.set_terminal_size(cols, rows);
@@ -150,8 +157,8 @@ void HostPlatform::adopt_terminal_size() {
 
 void HostPlatform::check_ending() {
     if (!open_) return;
-    if (const int sig = terminal_.ending_signal()) end_now(sig);
-    if (terminal_.hung_up()) end_now(0);
+    if (const int sig = terminal_->ending_signal()) end_now(sig);
+    if (terminal_->hung_up()) end_now(0);
 }
 
 void HostPlatform::end_now(int sig) {
@@ -186,7 +193,7 @@ void HostPlatform::end_now(int sig) {
 
 void HostPlatform::pump() {
     check_ending();
-    std::string bytes = terminal_.read_available();
+    std::string bytes = terminal_->read_available();
     Millis t = now();
     if (!bytes.empty()) decoder_.push(bytes, t);
     while (auto k = decoder_.next(t)) {
@@ -196,15 +203,15 @@ void HostPlatform::pump() {
         if (*k == paste_key) pastes_.push_back(decoder_.take_paste());
         // The console's keypad sends its digits in application mode whatever Num Lock says.
         if (k->ch != 0 && with_num_lock(*k, false) != *k) {
-            if (const auto num_lock = console_num_lock()) k = with_num_lock(*k, *num_lock);
+            if (const auto num_lock = terminal_->num_lock()) k = with_num_lock(*k, *num_lock);
         }
         keys_.push_back(*k);
     }
-    if (terminal_.take_resize()) {
+    if (terminal_->take_resize()) {
         // The video geometry changes only when the editor takes the resize (in its main
         // loop); until then, a prompt keeps drawing with the size it knows and the picture is
         // shown cut to the terminal.
-        auto [cols, rows] = terminal_.size();
+        auto [cols, rows] = terminal_->size();
         terminal_columns_ = cols;
         terminal_rows_ = rows;
         shown_ = CellScreen{};
@@ -220,7 +227,7 @@ void HostPlatform::present(bool force) {
         console_owns_screen_ = false;
     }
     if (console_owns_screen_) {
-        terminal_.flush();
+        terminal_->flush();
         return;
     }
     Millis t = now();
@@ -238,8 +245,8 @@ void HostPlatform::present(bool force) {
     wanted.cursor_visible = wanted.cursor_row < wanted.rows && wanted.cursor_col < wanted.columns;
     // Whatever made the screen unknown may have changed the colours too.
     if (shown_.cells.empty()) shown_attribute_ = -1;
-    terminal_.write(platform::present(shown_, wanted, colours_, &shown_attribute_));
-    terminal_.flush();
+    terminal_->write(platform::present(shown_, wanted, colours_, &shown_attribute_));
+    terminal_->flush();
     shown_ = std::move(wanted);
 }
 
@@ -268,25 +275,19 @@ void HostPlatform::wait_for_event() {
         }
         int timeout = -1;
         if (auto d = decoder_.deadline()) timeout = static_cast<int>(std::max<Millis>(0, *d - now()));
-        HostTerminal::Wake w = terminal_.wait(timeout);
+        TerminalDevice::Wake w = terminal_->wait(timeout);
         // The terminal is gone, or a signal ends the program: nobody can answer a question
         // or see the text any more.
         check_ending();
-        if (w == HostTerminal::Wake::signal) return;
+        if (w == TerminalDevice::Wake::signal) return;
     }
-}
-
-std::optional<bool> HostPlatform::console_num_lock() const {
-    char flags = 0;
-    if (ioctl(STDIN_FILENO, KDGKBLED, &flags) != 0) return std::nullopt;
-    return (flags & K_NUMLOCK) != 0;
 }
 
 // Num Lock reads as off where the terminal does not tell: its keypad then sends grey + and -
 // apart only when Num Lock is off.
 uint8_t HostPlatform::bios_shift_state() {
     constexpr uint8_t num_lock = 0x20;
-    return console_num_lock().value_or(false) ? num_lock : 0;
+    return terminal_->num_lock().value_or(false) ? num_lock : 0;
 }
 
 std::string HostPlatform::take_paste() {
@@ -313,7 +314,7 @@ void HostPlatform::console_output(uint8_t byte) {
     // The bell draws nothing: a direct-video picture keeps going to the terminal around it.
     constexpr uint8_t bell = 0x07;
     if (byte == bell) {
-        terminal_.write("\a");
+        terminal_->write("\a");
         return;
     }
     // The console writes where the picture on show left the cursor: that picture is brought
@@ -330,9 +331,9 @@ void HostPlatform::console_output(uint8_t byte) {
     const bool acts = byte == backspace || byte == tab || byte == line_feed ||
                       byte == carriage_return || byte == escape;
     if (byte >= 0x80 || byte == del || (byte < 0x20 && !acts))
-        terminal_.write(cp437_to_utf8(byte));
+        terminal_->write(cp437_to_utf8(byte));
     else
-        terminal_.write(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+        terminal_->write(std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
 
 DosDate HostPlatform::date() const {
@@ -357,9 +358,9 @@ DosError HostPlatform::exec(std::string_view program, std::string_view tail) {
         argv = {shell && *shell ? shell : "/bin/sh"};
     }
     present(true);
-    terminal_.suspend();
+    terminal_->suspend();
     int status = spawn_wait(argv, fs_->current_host_directory());
-    terminal_.resume();
+    terminal_->resume();
     shown_ = CellScreen{};  // the child drew over the screen
     return status < 0 ? DosError::file_not_found : DosError::none;
 }
@@ -505,7 +506,7 @@ void HostPlatform::delay_ms(uint32_t ms) {
     // start of a key sequence by when its byte came, not by when the pause ended.
     const Millis end = now() + ms;
     for (Millis left = ms; left > 0; left = end - now()) {
-        terminal_.wait(static_cast<int>(left));
+        terminal_->wait(static_cast<int>(left));
         pump();
     }
 }
@@ -513,8 +514,8 @@ void HostPlatform::delay_ms(uint32_t ms) {
 void HostPlatform::request_window_size(int rows, int columns) {
     if (!open_ || rows <= 0 || columns <= 0) return;
     // xterm's "resize the text area"; a terminal that does it reports the change as a resize.
-    terminal_.write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
-    terminal_.flush();
+    terminal_->write("\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
+    terminal_->flush();
 }
 
 }  // namespace koz::platform

@@ -1,14 +1,13 @@
 // The real thing: a Linux terminal, the host's files and processes.
 #pragma once
 
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos_fs.h"
-#include "platform/host_terminal.h"
+#include "platform/host_devices.h"
 #include "platform/key_decoder.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
@@ -18,7 +17,11 @@ namespace koz::platform {
 
 class HostPlatform : public Platform {
 public:
+    // The real terminal and clock.
     HostPlatform();
+    // Another terminal and clock (tests). The file system is the host's, from the current
+    // directory, as with the real ones.
+    HostPlatform(std::unique_ptr<TerminalDevice> terminal, MonotonicClock clock);
     ~HostPlatform() override;
 
     // Raw mode and the alternate screen; false when standard input or output is not a terminal.
@@ -49,14 +52,13 @@ private:
     void pump();                 // read what the terminal has, decode it
     void present(bool force);    // show video memory on the terminal
     void adopt_terminal_size();
-    // The Num Lock state of the Linux console; nullopt on other terminals, which do not say.
-    std::optional<bool> console_num_lock() const;
     // Hang-up or a signal that ends the program: save, restore the terminal, say what was
     // saved and end (by the signal itself when there was one).
     void check_ending();
     [[noreturn]] void end_now(int signal);
 
-    HostTerminal terminal_;
+    std::unique_ptr<TerminalDevice> terminal_;
+    MonotonicClock clock_;
     KeyDecoder decoder_;
     std::deque<BiosKey> keys_;
     std::unique_ptr<DosFileSystem> fs_;
@@ -70,7 +72,6 @@ private:
     bool open_ = false;
     int printer_fd_ = -1;
     int printer_pid_ = -1;
-    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     std::deque<std::string> pastes_;  // texts of the paste keys in keys_, oldest first
     ColourMode colours_ = ColourMode::ansi16;
     int shown_attribute_ = -1;  // the attribute the terminal draws in now (-1: not known)

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -422,6 +423,12 @@ std::pair<int, int> HostTerminal::size() const {
         if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) return {ws.ws_col, ws.ws_row};
     }
     return {80, 25};
+}
+
+std::optional<bool> HostTerminal::num_lock() const {
+    char flags = 0;
+    if (ioctl(STDIN_FILENO, KDGKBLED, &flags) != 0) return std::nullopt;
+    return (flags & K_NUMLOCK) != 0;
 }
 
 }  // namespace koz::platform
