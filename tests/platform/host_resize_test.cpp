@@ -69,20 +69,18 @@ TEST_F(HostResize, APromptIsShownCutToTheNewSizeUntilAnsweredThenTheEditorTakesI
     }
 }
 
-// A resize wakes the wait it happens in once: a prompt then sleeps again instead of going round
-// and round until it is answered.
-TEST_F(HostResize, AResizeWakesAPromptOnceOnly) {
+// In the main loop a resize is taken at once, without waiting for a key: the editor lays itself
+// out for the new size and the terminal shows all of it.
+TEST_F(HostResize, TheMainLoopTakesAResizeAtOnce) {
     ASSERT_TRUE(start("R.TXT"));
-    terminal->type("\x11" "f");
-    std::size_t waits_before = 0;
+    terminal->then([&] { terminal->resize(60, 20); });
     terminal->then([&] {
-        waits_before = terminal->waits.size();
-        terminal->resize(60, 20);
+        EXPECT_EQ(host->video().columns(), 60);
+        EXPECT_EQ(host->video().rows(), 20);
+        EXPECT_EQ(video_row(19, 6), "row 19");
+        EXPECT_TRUE(screen_up_to_date());
     });
-    terminal->then([&] { EXPECT_EQ(terminal->waits.size(), waits_before + 1); }, 500);
-    terminal->then([&] { terminal->type("\x15"); });
     ASSERT_TRUE(run());
-    EXPECT_EQ(host->video().columns(), 60);
 }
 
 }  // namespace
