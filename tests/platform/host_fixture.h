@@ -67,6 +67,7 @@ public:
     std::vector<Wait> waits;
     bool is_open() const { return open_; }
     int suspends = 0, resumes = 0;
+    std::string unflushed_at_suspend;  // written but not yet sent when the last child started
     std::function<void()> on_close;
 
     // --- TerminalDevice
@@ -80,7 +81,10 @@ public:
         open_ = false;
         if (on_close) on_close();
     }
-    void suspend() override { ++suspends; }
+    void suspend() override {
+        ++suspends;
+        unflushed_at_suspend = pending_;
+    }
     void resume() override { ++resumes; }
     void write(std::string_view bytes) override { pending_ += bytes; }
     void flush() override {

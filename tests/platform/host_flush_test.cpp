@@ -121,5 +121,24 @@ TEST_F(HostFlush, DelayShowsTheScreenThenSleepsItsTimeTakingKeys) {
     EXPECT_GE(waited, 300);  // slept in the terminal's wait, not around it
 }
 
+// A shell command gets the terminal with the editor's picture shown in full, and whatever the
+// command drew is painted over whole afterwards.
+TEST_F(HostFlush, ACommandFindsThePictureShownAndItIsRepaintedAfter) {
+    ASSERT_TRUE(start());
+    host->video().cells()[0] = 0x0741;  // 'A' top left, not yet shown
+    terminal->take_output();
+    const std::size_t flushes_before = terminal->flushes.size();
+    EXPECT_EQ(host->exec("C:\\COMMAND.COM", " /C true"), platform::DosError::none);
+    EXPECT_EQ(terminal->suspends, 1);
+    EXPECT_EQ(terminal->resumes, 1);
+    EXPECT_EQ(terminal->unflushed_at_suspend, "");
+    ASSERT_GT(terminal->flushes.size(), flushes_before);
+    EXPECT_NE(terminal->take_output().find('A'), std::string::npos);
+
+    int attribute = -1;
+    ASSERT_TRUE(run());
+    EXPECT_EQ(terminal->take_output(), platform::present_full(picture(), platform::ColourMode::ansi16, &attribute));
+}
+
 }  // namespace
 }  // namespace koz::test
