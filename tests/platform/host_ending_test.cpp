@@ -3,6 +3,12 @@
 // standard error, and the program ends (by the signal itself when there was one).
 #include <signal.h>
 
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/host_fixture.h"
 
 namespace koz::test {

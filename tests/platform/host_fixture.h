@@ -6,21 +6,25 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/installation_block.h"
 #include "core/editor.h"
+#include "core/emergency_save.h"
 #include "core/errors.h"
 #include "core/startup.h"
-#include "core/emergency_save.h"
 #include "platform/cp437.h"
-#include "platform/presenter.h"
 #include "platform/host_platform.h"
+#include "platform/presenter.h"
 #include "support/temp_tree_test.h"
 
 namespace koz::test {
