@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/chars.h"
+#include "platform/chars.h"
 #include "core/prompts.h"
 #include "print/print_job.h"
 
