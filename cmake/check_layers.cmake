@@ -1,0 +1,80 @@
+# Stops the build when a source file includes a header against the layers set out in
+# CMakeLists.txt. Run with cmake -P and these definitions (lists joined with commas):
+#   KOZ_SRC          the src folder
+#   KOZ_LAYERS       the folders checked
+#   KOZ_USES_<dir>   the folders whose headers <dir> may include, besides its own
+#   KOZ_STATE        the state headers (folder/name.h)
+#   KOZ_STATE_USERS  the folders that may include the state headers
+#   KOZ_STATE_USES   the folders whose headers the state headers may include
+#   KOZ_STAMP        written when every include is in order
+
+cmake_minimum_required(VERSION 3.20)
+
+function(koz_split var)
+  string(REPLACE "," ";" value "${${var}}")
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
+koz_split(KOZ_LAYERS)
+koz_split(KOZ_STATE)
+koz_split(KOZ_STATE_USERS)
+koz_split(KOZ_STATE_USES)
+
+set(faults "")
+foreach(layer IN LISTS KOZ_LAYERS)
+  set(uses "${KOZ_USES_${layer}}")
+  koz_split(uses)
+  file(GLOB files "${KOZ_SRC}/${layer}/*.h" "${KOZ_SRC}/${layer}/*.cpp")
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH name "${KOZ_SRC}" "${file}")
+    set(is_state FALSE)
+    if(name IN_LIST KOZ_STATE)
+      set(is_state TRUE)
+    endif()
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">]")
+        continue()
+      endif()
+      set(header "${CMAKE_MATCH_1}")
+      # A path that climbs out of its folder would hide which layer it reaches.
+      if(header MATCHES "(^|/)\\.\\.(/|$)")
+        string(APPEND faults "  ${name} includes ${header}: name headers from src, as folder/name.h\n")
+        continue()
+      endif()
+      # Headers without a folder are the file's own folder's or the system's.
+      if(NOT header MATCHES "^([^/]+)/")
+        continue()
+      endif()
+      set(dir "${CMAKE_MATCH_1}")
+      if(NOT dir IN_LIST KOZ_LAYERS)
+        continue()
+      endif()
+      if(is_state)
+        if(header IN_LIST KOZ_STATE OR dir IN_LIST KOZ_STATE_USES)
+          continue()
+        endif()
+        string(REPLACE ";" ", " below "${KOZ_STATE_USES}")
+        string(APPEND faults "  ${name} includes ${header}: a state header includes only state headers, ${below}\n")
+        continue()
+      endif()
+      if(dir STREQUAL layer OR dir IN_LIST uses)
+        continue()
+      endif()
+      if(header IN_LIST KOZ_STATE AND layer IN_LIST KOZ_STATE_USERS)
+        continue()
+      endif()
+      string(REPLACE ";" ", " allowed "${uses}")
+      if(layer IN_LIST KOZ_STATE_USERS)
+        string(APPEND allowed " and the state headers")
+      endif()
+      string(APPEND faults "  ${name} includes ${header}: ${layer} may use ${allowed}\n")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(NOT faults STREQUAL "")
+  file(REMOVE "${KOZ_STAMP}")
+  message(FATAL_ERROR "Includes against the layers (see the order in CMakeLists.txt):\n${faults}")
+endif()
+file(TOUCH "${KOZ_STAMP}")
