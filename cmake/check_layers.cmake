@@ -1,34 +1,23 @@
 # Stops the build when a source file includes a header against the layers set out in
-# CMakeLists.txt. Run with cmake -P and these definitions (lists joined with commas):
-#   KOZ_SRC          the src folder
-#   KOZ_LAYERS       the folders checked
-#   KOZ_USES_<dir>   the folders whose headers <dir> may include, besides its own
-#   KOZ_STATE        the state headers (folder/name.h)
-#   KOZ_STATE_USERS  the folders that may include the state headers
-#   KOZ_STATE_USES   the folders whose headers the state headers may include
-#   KOZ_STAMP        written when every include is in order
-
+# CMakeLists.txt. Run with cmake -P and these definitions:
+#   KOZ_SRC    the src folder
+#   KOZ_RULES  the order, as CMakeLists.txt writes it: KOZ_LAYERS (the folders checked),
+#              KOZ_USES_<dir> (the folders whose headers <dir> may include besides its own),
+#              KOZ_STATE_HEADERS (folder/name.h), KOZ_STATE_USERS (the folders that may include
+#              them) and KOZ_STATE_USES (the folders the state headers may include)
+#   KOZ_STAMP  written when every include is in order
 cmake_minimum_required(VERSION 3.20)
 
-function(koz_split var)
-  string(REPLACE "," ";" value "${${var}}")
-  set(${var} "${value}" PARENT_SCOPE)
-endfunction()
-
-koz_split(KOZ_LAYERS)
-koz_split(KOZ_STATE)
-koz_split(KOZ_STATE_USERS)
-koz_split(KOZ_STATE_USES)
+include("${KOZ_RULES}")
 
 set(faults "")
 foreach(layer IN LISTS KOZ_LAYERS)
   set(uses "${KOZ_USES_${layer}}")
-  koz_split(uses)
   file(GLOB files "${KOZ_SRC}/${layer}/*.h" "${KOZ_SRC}/${layer}/*.cpp")
   foreach(file IN LISTS files)
     file(RELATIVE_PATH name "${KOZ_SRC}" "${file}")
     set(is_state FALSE)
-    if(name IN_LIST KOZ_STATE)
+    if(name IN_LIST KOZ_STATE_HEADERS)
       set(is_state TRUE)
     endif()
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
@@ -51,7 +40,7 @@ foreach(layer IN LISTS KOZ_LAYERS)
         continue()
       endif()
       if(is_state)
-        if(header IN_LIST KOZ_STATE OR dir IN_LIST KOZ_STATE_USES)
+        if(header IN_LIST KOZ_STATE_HEADERS OR dir IN_LIST KOZ_STATE_USES)
           continue()
         endif()
         string(REPLACE ";" ", " below "${KOZ_STATE_USES}")
@@ -61,7 +50,7 @@ foreach(layer IN LISTS KOZ_LAYERS)
       if(dir STREQUAL layer OR dir IN_LIST uses)
         continue()
       endif()
-      if(header IN_LIST KOZ_STATE AND layer IN_LIST KOZ_STATE_USERS)
+      if(header IN_LIST KOZ_STATE_HEADERS AND layer IN_LIST KOZ_STATE_USERS)
         continue()
       endif()
       string(REPLACE ";" ", " allowed "${uses}")

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
+#include "platform/chars.h"
 #include "screen/screen.h"
 
 namespace koz {

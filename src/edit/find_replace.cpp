@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "buffer/text_buffer.h"
-#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
 #include "edit/insert_delete.h"
 #include "edit/movement.h"
+#include "platform/chars.h"
 #include "screen/screen.h"
 
 namespace koz {

@@ -6,11 +6,11 @@
 
 #include "buffer/load_save.h"
 #include "buffer/text_buffer.h"
-#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
 #include "edit/blocks.h"
+#include "platform/chars.h"
 #include "platform/dos_fs.h"
 #include "print/print_job.h"
 #include "screen/number_text.h"
