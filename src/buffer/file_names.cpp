@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/chars.h"
+#include "platform/chars.h"
 #include "platform/dos_fs.h"
 
 namespace koz {

@@ -9,7 +9,6 @@
 
 #include "buffer/text_buffer.h"
 #include "platform/dos_fs.h"
-#include "screen/screen.h"
 
 namespace koz {
 
@@ -423,7 +422,6 @@ ReadOutcome read_file(Editor& e, uint32_t capacity) {
 
 uint8_t read_file_at_cursor(Editor& e) {
     FileState& f = e.file;
-    show_wait(e);
     compress_text(f);
     uint8_t error = err_none;
     if (auto gap = gap_size(f)) {
@@ -449,8 +447,6 @@ uint8_t read_file_at_cursor(Editor& e) {
         error = err_out_of_memory;
     }
     f.modified = 0xFF;
-    if (!e.block.suppress_header) clear_wait(e);
-    request_redraw(e, level_window);
     return error;
 }
 

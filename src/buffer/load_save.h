@@ -32,11 +32,11 @@ struct ReadOutcome {
 // changed. Graphics entries taken for new high bytes stay only when the read is done.
 ReadOutcome read_file(Editor& e, uint32_t capacity);
 
-// Start-up and ^KR: reads file_name in just after the cursor ("Wait..." meanwhile) and returns
-// 0, or the error code for the caller to set: err_out_of_memory when the file does not fit or
-// holds a byte the text cannot keep, err_io when it cannot be opened or read. On failure
-// nothing is inserted. modified is set and a window redraw requested in every case; putting
-// back a borrowed name is the caller's.
+// Start-up and ^KR: reads file_name in just after the cursor and returns 0, or the error code
+// for the caller to set: err_out_of_memory when the file does not fit or holds a byte the text
+// cannot keep, err_io when it cannot be opened or read. On failure nothing is inserted.
+// modified is set in every case; the screen is not touched (read_file_shown shows "Wait..." and
+// asks for the redraw), and putting back a borrowed name is the caller's.
 uint8_t read_file_at_cursor(Editor& e);
 
 // Writes count stored codes from first to file_name by file_mode, appending when append is

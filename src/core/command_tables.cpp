@@ -2,10 +2,9 @@
 
 #include <array>
 
-#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
-#include "edit/paste.h"
+#include "platform/chars.h"
 #include "screen/screen.h"
 
 namespace koz {

@@ -120,5 +120,10 @@ void cmd_dos_command(Editor& e, uint8_t key);
 void cmd_date_stamp(Editor& e, uint8_t key);
 void cmd_time_stamp(Editor& e, uint8_t key);
 void cmd_graphics_char(Editor& e, uint8_t key);
+// The paste key in the text: the pasted text (e.keys.paste) goes in before the cursor as one
+// insertion, whatever the insert mode: control characters as characters, LF or CR LF as line
+// ends, tabs as tabs, without word wrap or auto indent, then one redraw. If it does not fit,
+// nothing goes in and the error is "Out of Memory".
+void cmd_paste(Editor& e, uint8_t key);
 
 }  // namespace koz

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/key_input.h"
+#include "core/macro_keys.h"
 #include "core/prompts.h"
-#include "macro/playback.h"
 #include "screen/screen.h"
 
 namespace koz {

@@ -1,11 +1,11 @@
 #include "core/prompts.h"
 
 #include <algorithm>
-#include <array>
+#include <string>
+#include <string_view>
 
 #include "core/key_input.h"
 #include "core/startup.h"
-#include "edit/paste.h"
 #include "screen/markup_text.h"
 #include "screen/screen.h"
 
@@ -19,6 +19,17 @@ constexpr uint8_t ctrl_u = 0x15;
 constexpr uint8_t ctrl_x = 0x18;
 
 bool is_control(uint8_t k) { return k < 0x20; }
+
+// What a paste gives an answer line: its characters up to the first line end; characters
+// outside ASCII and NUL are left out.
+std::string paste_for_line(std::string_view pasted) {
+    std::string line;
+    for (const char c : pasted) {
+        if (c == '\r' || c == '\n') break;
+        if (c != '\0' && static_cast<unsigned char>(c) < 0x80) line += c;
+    }
+    return line;
+}
 
 // Removes the answer's last character from input_line and from the screen.
 void erase_last(Editor& e, uint8_t& length) {
@@ -133,22 +144,6 @@ std::optional<uint16_t> read_number(Editor& e, uint16_t default_value) {
     auto n = parse_number(e.input_line.data());
     if (!n) return std::nullopt;
     return n->value;
-}
-
-size_t format_number(uint16_t value, size_t width, char* dest) {
-    constexpr std::array<uint16_t, 4> powers{10000, 1000, 100, 10};
-    size_t n = 0;
-    uint32_t rest = value;
-    bool started = false;
-    for (uint16_t p : powers) {
-        if (!started && rest < p) continue;
-        started = true;
-        dest[n++] = static_cast<char>('0' + rest / p);
-        rest %= p;
-    }
-    dest[n++] = static_cast<char>('0' + rest);
-    while (n < width) dest[n++] = ' ';
-    return n;
 }
 
 }  // namespace koz

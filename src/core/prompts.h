@@ -34,8 +34,4 @@ std::optional<ParsedNumber> parse_number(const char* text);
 // (the caller reports "Error"). Anything after the digits is ignored.
 std::optional<uint16_t> read_number(Editor& e, uint16_t default_value);
 
-// Writes value in decimal, left-aligned and blank-filled to width (a longer number is written
-// whole); no NUL. Returns the characters written, at most max(width, 5).
-size_t format_number(uint16_t value, size_t width, char* dest);
-
 }  // namespace koz

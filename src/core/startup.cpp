@@ -6,16 +6,13 @@
 #include "buffer/load_save.h"
 #include "buffer/text_buffer.h"
 #include "config/definition_list.h"
-#include "core/chars.h"
 #include "core/command_tables.h"
 #include "core/commands.h"
+#include "core/help.h"
 #include "core/key_input.h"
 #include "core/messages.h"
-#include "dos/dual_files.h"
-#include "dos/file_commands.h"
-#include "edit/find_replace.h"
+#include "platform/chars.h"
 #include "platform/dos_fs.h"
-#include "screen/help.h"
 #include "screen/screen.h"
 #include "screen/split_screen.h"
 
@@ -156,11 +153,24 @@ bool open_text_buffer(Editor& e, FileState& f, bool take_largest) {
     return true;
 }
 
+void clear_find_strings(Editor& e) {
+    e.find.find_length = 0;
+    e.find.replace_length = 0;
+}
+
+uint8_t read_file_shown(Editor& e) {
+    show_wait(e);
+    const uint8_t err = read_file_at_cursor(e);
+    if (!e.block.suppress_header) clear_wait(e);
+    request_redraw(e, level_window);
+    return err;
+}
+
 void start_file(Editor& e) {
     for (;;) {
         empty_text(e);
         if (!has_file_name(e.file)) break;
-        uint8_t err = read_file_at_cursor(e);
+        uint8_t err = read_file_shown(e);
         // A missing file is a new file. One that exists but cannot be read must not keep its
         // name: saving the empty text would replace it.
         // (Anything of that name counts: a FIFO or a device is refused, not taken as new.)
@@ -177,8 +187,9 @@ void start_file(Editor& e) {
     // The window shows the new text whole, also when nothing was read (an untitled text).
     request_redraw(e, level_window);
     if (e.second_file_pending) {
-        // The second name of the command line: it ends up the current file.
-        edit_second_file(e);
+        // The second name of the command line, opened as Alt-F opens it: it ends up the
+        // current file.
+        cmd_second_file(e, 0);
         if (e.error_code != err_none) show_error(e);
     }
 }
@@ -260,20 +271,6 @@ void cmd_quit_file(Editor& e, uint8_t) {
 void cmd_save_and_quit(Editor& e, uint8_t key) {
     cmd_save_file(e, key);
     if (e.error_code == err_none) close_file(e);
-}
-
-void cmd_save_and_new(Editor& e, uint8_t key) {
-    cmd_save_file(e, key);
-    if (e.error_code != err_none) return;
-    ask_new_file(e);
-}
-
-void cmd_abandon_and_new(Editor& e, uint8_t) {
-    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
-        redraw_top_row(e);
-        return;
-    }
-    ask_new_file(e);
 }
 
 void cmd_quit_both(Editor& e, uint8_t key) {

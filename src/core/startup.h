@@ -17,6 +17,11 @@ void start_file(Editor& e);
 // A text buffer for f from the DOS memory arena: 64 KB, or with take_largest the largest block
 // left when that much is not there. False when nothing was allocated.
 bool open_text_buffer(Editor& e, FileState& f, bool take_largest);
+// Start-up: no search string, no replacement; a later Repeat does nothing.
+void clear_find_strings(Editor& e);
+// read_file_at_cursor with "Wait..." shown meanwhile and the window drawn again after, as
+// start-up and ^KR read a file.
+uint8_t read_file_shown(Editor& e);
 void main_loop(Editor& e);
 void main_loop_pass(Editor& e);
 [[noreturn]] void main_loop_reenter();

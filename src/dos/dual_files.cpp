@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <optional>
-#include <utility>
 
 #include "buffer/file_names.h"
 #include "buffer/text_buffer.h"
@@ -45,28 +44,6 @@ void place_at_difference(Editor& e, uint32_t count) {
 }
 
 }  // namespace
-
-void exchange_file_states(Editor& e) { std::swap(e.file, e.other_file); }
-
-void switch_files(Editor& e) {
-    if (!e.screen.files_split) {
-        exchange_file_states(e);
-        draw_header(e);
-        request_redraw(e, level_window);
-        return;
-    }
-    // The window being left is not drawn again while the other is current: whatever it still
-    // owes (put off while keys were waiting) is drawn now.
-    DisplayState& d = e.display;
-    if (d.pending_window_redraw || d.pending_line_redraw || !d.idle_done) {
-        d.pending_window_redraw = 0;
-        redraw_all(e);
-    }
-    // Nor would the prefix echo ("Alt F") in its header be blanked.
-    clear_prefix_field(e);
-    exchange_file_states(e);
-    e.screen.lower_window_active ^= 0xFF;
-}
 
 void edit_second_file(Editor& e) {
     if (e.two_files) {

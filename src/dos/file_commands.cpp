@@ -8,13 +8,13 @@
 #include "buffer/file_names.h"
 #include "buffer/load_save.h"
 #include "buffer/text_buffer.h"
-#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "core/startup.h"
 #include "edit/blocks.h"
+#include "platform/chars.h"
 #include "platform/dos_fs.h"
 #include "screen/screen.h"
 
@@ -269,7 +269,7 @@ void cmd_erase_file(Editor& e, uint8_t) {
 void cmd_read_file_in(Editor& e, uint8_t) {
     const BorrowedName saved = borrow_name(e);
     if (ask_file_name(e, "Read in file: ").accepted) {
-        if (const uint8_t err = read_file_at_cursor(e); err != err_none) e.set_error(err);
+        if (const uint8_t err = read_file_shown(e); err != err_none) e.set_error(err);
     }
     return_name(e, saved);
     e.file.modified = 0xFF;
@@ -316,5 +316,19 @@ void cmd_write_block(Editor& e, uint8_t) {
 }
 
 void cmd_rename_file(Editor& e, uint8_t) { rename_work_file(e); }
+
+void cmd_save_and_new(Editor& e, uint8_t key) {
+    cmd_save_file(e, key);
+    if (e.error_code != err_none) return;
+    ask_new_file(e);
+}
+
+void cmd_abandon_and_new(Editor& e, uint8_t) {
+    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
+        redraw_top_row(e);
+        return;
+    }
+    ask_new_file(e);
+}
 
 }  // namespace koz

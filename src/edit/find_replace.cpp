@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "buffer/text_buffer.h"
-#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
 #include "edit/insert_delete.h"
 #include "edit/movement.h"
+#include "platform/chars.h"
 #include "screen/screen.h"
 
 namespace koz {
@@ -349,11 +349,6 @@ void end_run(ReplaceRun& run) {
 }
 
 }  // namespace
-
-void clear_find_strings(Editor& e) {
-    e.find.find_length = 0;
-    e.find.replace_length = 0;
-}
 
 uint8_t ask_change(Editor& e) {
     show_change_query(e);

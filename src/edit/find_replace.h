@@ -8,9 +8,6 @@
 
 namespace koz {
 
-// Start-up: no search string, no replacement; a later Repeat does nothing.
-void clear_find_strings(Editor& e);
-
 // Shows "Chg (Y/N,*)?" on the header and waits for one of Y, N, Esc or "*" (letters returned
 // in upper case; other keys are ignored), then blanks the question again.
 uint8_t ask_change(Editor& e);

@@ -1,8 +1,10 @@
-#include "edit/paste.h"
-
+// A bracketed paste: the pasted text goes in as it stands, never read as commands.
+#include <array>
+#include <string_view>
 #include <vector>
 
 #include "buffer/text_buffer.h"
+#include "core/commands.h"
 #include "core/errors.h"
 #include "platform/cp437.h"
 #include "screen/screen.h"
@@ -88,15 +90,6 @@ void cmd_paste(Editor& e, uint8_t) {
     f.cursor_screen_col = e.block.screen_columns;
     f.cursor_row = static_cast<uint8_t>(std::min<uint32_t>(f.cursor_row + line_ends, std::max<int>(1, e.screen.window_rows)));
     request_redraw(e, level_window);
-}
-
-std::string paste_for_line(std::string_view pasted) {
-    std::string line;
-    for (const char c : pasted) {
-        if (c == static_cast<char>(cr) || c == static_cast<char>(lf)) break;
-        if (c != '\0' && static_cast<unsigned char>(c) < 0x80) line += c;
-    }
-    return line;
 }
 
 }  // namespace koz

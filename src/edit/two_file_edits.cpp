@@ -1,14 +1,14 @@
 // Editing across the two files: Alt-C copies the block marked in the other file to the cursor
 // (and deletes the original on request); ^PgDn and ^PgUp page both windows together.
 #include "buffer/text_buffer.h"
-#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
-#include "dos/dual_files.h"
 #include "edit/blocks.h"
 #include "edit/movement.h"
+#include "platform/chars.h"
 #include "screen/screen.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 

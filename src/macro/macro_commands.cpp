@@ -1,11 +1,11 @@
 // Esc-M, Esc-#, Esc-0 to Esc-9 and the function keys.
 #include "config/definition_list.h"
-#include "core/chars.h"
 #include "core/command_tables.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
 #include "macro/playback.h"
+#include "platform/chars.h"
 #include "screen/screen.h"
 
 namespace koz {

@@ -6,13 +6,14 @@
 
 #include "buffer/load_save.h"
 #include "buffer/text_buffer.h"
-#include "core/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
 #include "edit/blocks.h"
+#include "platform/chars.h"
 #include "platform/dos_fs.h"
 #include "print/print_job.h"
+#include "screen/number_text.h"
 #include "screen/screen.h"
 
 namespace koz {

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "core/chars.h"
 #include "core/prompts.h"
+#include "platform/chars.h"
 #include "print/print_job.h"
 
 namespace koz::print {

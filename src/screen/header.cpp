@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "buffer/text_buffer.h"
-#include "core/prompts.h"
-#include "dos/dual_files.h"
 #include "screen/screen.h"
 #include "screen/markup_text.h"
+#include "screen/number_text.h"
 #include "screen/screen_geometry.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 

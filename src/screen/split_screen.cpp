@@ -1,13 +1,12 @@
-// Split windows, the blank screen and the screen-mode keys.
+// Split windows, switching between the two files, and the screen-mode keys.
 //
 // While the screen is split each window has window_lines rows (half the screen, rounded down)
 // and its own header and ruler; output goes to the lower one while lower_window_active is set.
 // An odd screen leaves its bottom row empty below both windows.
 #include "screen/split_screen.h"
 
-#include "core/commands.h"
-#include "core/key_input.h"
-#include "dos/dual_files.h"
+#include <utility>
+
 #include "screen/screen.h"
 #include "screen/screen_geometry.h"
 
@@ -140,12 +139,6 @@ void redraw_lower_if_covered(Editor& e, int rows) {
         draw_frozen_picture(e);
 }
 
-void zap_screen(Editor& e) {
-    save_screen(e);
-    wait_esc_or_space(e);
-    restore_screen(e);
-}
-
 void toggle_ega_lines(Editor& e) {
     ScreenState& s = e.screen;
     if (!s.ega_present) {
@@ -193,10 +186,26 @@ void undo_screen_modes(Editor& e) {
     e.platform.request_window_size(s.rows_before_request, s.columns_before_request);
 }
 
-void cmd_split_window(Editor& e, uint8_t) { toggle_text_window(e); }
-void cmd_split_window_files(Editor& e, uint8_t) { toggle_file_windows(e); }
-void cmd_blank_screen(Editor& e, uint8_t) { zap_screen(e); }
-void cmd_ega_mode(Editor& e, uint8_t) { toggle_ega_lines(e); }
-void cmd_wide_mode(Editor& e, uint8_t) { toggle_132_columns(e); }
+void exchange_file_states(Editor& e) { std::swap(e.file, e.other_file); }
+
+void switch_files(Editor& e) {
+    if (!e.screen.files_split) {
+        exchange_file_states(e);
+        draw_header(e);
+        request_redraw(e, level_window);
+        return;
+    }
+    // The window being left is not drawn again while the other is current: whatever it still
+    // owes (put off while keys were waiting) is drawn now.
+    DisplayState& d = e.display;
+    if (d.pending_window_redraw || d.pending_line_redraw || !d.idle_done) {
+        d.pending_window_redraw = 0;
+        redraw_all(e);
+    }
+    // Nor would the prefix echo ("Alt F") in its header be blanked.
+    clear_prefix_field(e);
+    exchange_file_states(e);
+    e.screen.lower_window_active ^= 0xFF;
+}
 
 }  // namespace koz

@@ -1,5 +1,5 @@
-// Dividing the screen (one file in two windows, or one window per file), blanking it, and the
-// screen-mode keys.
+// Dividing the screen (one file in two windows, or one window per file), switching between the
+// two files, and the screen-mode keys.
 #pragma once
 
 #include "core/editor.h"
@@ -8,7 +8,6 @@ namespace koz {
 
 void toggle_text_window(Editor& e);   // ^OW: the lower window keeps a picture of the text
 void toggle_file_windows(Editor& e);  // Alt-W: one window per file, both live
-void zap_screen(Editor& e);           // ^OZ: blank until Esc or space
 void toggle_ega_lines(Editor& e);     // Alt-E: 25 <-> 50 rows
 void toggle_132_columns(Editor& e);   // Alt-A: 80 <-> 132 columns
 
@@ -22,5 +21,11 @@ void redraw_screen(Editor& e);
 void redraw_lower_if_covered(Editor& e, int rows);
 // At exit: the terminal is asked for the shape it had before the screen-mode keys changed it.
 void undo_screen_modes(Editor& e);
+
+// Exchanges the current file's record with other_file; nothing is redrawn.
+void exchange_file_states(Editor& e);
+// Makes the other file current: with both files on the screen the cursor moves to the other
+// window; otherwise the window shows the other file.
+void switch_files(Editor& e);
 
 }  // namespace koz

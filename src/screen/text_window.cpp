@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "buffer/text_buffer.h"
-#include "core/key_input.h"
+#include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/screen_geometry.h"
 #include "screen/split_screen.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/key_input.h"
+#include "screen/number_text.h"
 #include "support/editor_harness.h"
 
 namespace koz {

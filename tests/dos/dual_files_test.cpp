@@ -9,6 +9,7 @@
 
 #include "buffer/text_buffer.h"
 #include "core/key_input.h"
+#include "screen/split_screen.h"
 #include "support/editor_harness.h"
 #include "support/text_layout.h"
 

@@ -1,9 +1,8 @@
-#include "edit/paste.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/commands.h"
 #include "core/prompts.h"
 #include "edit/edit_fixture.h"
 

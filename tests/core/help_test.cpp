@@ -1,5 +1,5 @@
 // The help menus, ^KI and the sign-on screen, as the user sees them on both screen paths.
-#include "screen/help.h"
+#include "core/help.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The help menus, the memory information screen and the sign-on screen. Each prints over the
 // text window from its first row, waits for a key and has the window drawn again.
-#include "screen/help.h"
+#include "core/help.h"
 
 #include <array>
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include "buffer/text_buffer.h"
 #include "core/commands.h"
 #include "core/key_input.h"
-#include "core/prompts.h"
 #include "platform/host_platform.h"
 #include "screen/markup_text.h"
+#include "screen/number_text.h"
 #include "screen/screen.h"
 #include "screen/split_screen.h"
 
