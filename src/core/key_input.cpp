@@ -11,6 +11,8 @@ namespace {
 constexpr uint8_t scan_grey_minus = 0x4A;
 constexpr uint8_t scan_grey_plus = 0x4E;
 constexpr uint8_t num_lock = 0x20;
+// How long after a key the keyboard must rest before the header's numbers catch up.
+constexpr uint32_t numbers_pause_ms = 40;
 
 // What a wait for a key may do meanwhile: only the main loop's wait adopts a new screen size and
 // draws what the last command left owing; a command waiting for an answer only waits.
@@ -36,6 +38,13 @@ uint8_t wait_for_key(Editor& e, KeyWait kind) {
         }
         if (kind == KeyWait::main_loop && !e.display.idle_done) {
             idle_redraw(e);
+            continue;
+        }
+        // A typist's next key would make the numbers stale at once: they wait for a pause, and
+        // a burst of typing sends only its text.
+        if (kind == KeyWait::main_loop && e.display.numbers_owed) {
+            if (e.platform.wait_for_event_after_key(numbers_pause_ms)) continue;
+            draw_owed_numbers(e);
             continue;
         }
         e.platform.wait_for_event();

@@ -198,6 +198,7 @@ void HostPlatform::pump() {
             if (const auto num_lock = console_num_lock()) k = with_num_lock(*k, *num_lock);
         }
         keys_.push_back(*k);
+        last_key_at_ = t;
     }
     if (terminal_.take_resize()) {
         // The video geometry changes only when the editor takes the resize (in its main
@@ -272,6 +273,25 @@ void HostPlatform::wait_for_event() {
         // or see the text any more.
         check_ending();
         if (w == HostTerminal::Wake::signal) return;
+    }
+}
+
+bool HostPlatform::wait_for_event_after_key(uint32_t ms) {
+    if (!last_key_at_ || now() >= *last_key_at_ + ms) return false;
+    const Millis end = *last_key_at_ + ms;
+    present(true);
+    for (;;) {
+        pump();
+        if (!keys_.empty() || resize_wakes_) {
+            resize_wakes_ = false;
+            return true;
+        }
+        Millis left = end - now();
+        if (left <= 0) return false;
+        if (auto d = decoder_.deadline()) left = std::min<Millis>(left, std::max<Millis>(0, *d - now()));
+        HostTerminal::Wake w = terminal_.wait(static_cast<int>(left));
+        check_ending();
+        if (w == HostTerminal::Wake::signal) return true;
     }
 }
 
