@@ -78,6 +78,9 @@ struct DisplayState {
     // Something was written into the header's indicator area since it was last blanked.
     uint8_t indicator_dirty = 0;
     int16_t ruler_mark_cell = -1;  // ruler cell under the cursor mark, -1 when unmarked
+    // The header's page, line and column numbers are behind the cursor: drawn once the
+    // keyboard rests (see draw_owed_numbers).
+    uint8_t numbers_owed = 0;
 };
 
 struct Editor {

@@ -8,6 +8,9 @@ namespace koz {
 
 namespace {
 
+// How long after a key the keyboard must rest before the header's numbers catch up.
+constexpr uint32_t numbers_pause_ms = 40;
+
 // What a wait for a key may do meanwhile: only the main loop's wait adopts a new screen size and
 // draws what the last command left owing; a command waiting for an answer only waits.
 enum class KeyWait : uint8_t { main_loop, in_command };
@@ -32,6 +35,13 @@ uint8_t wait_for_key(Editor& e, KeyWait kind) {
         }
         if (kind == KeyWait::main_loop && !e.display.idle_done) {
             idle_redraw(e);
+            continue;
+        }
+        // A typist's next key would make the numbers stale at once: they wait for a pause, and
+        // a burst of typing sends only its text.
+        if (kind == KeyWait::main_loop && e.display.numbers_owed) {
+            if (e.platform.wait_for_event_after_key(numbers_pause_ms)) continue;
+            draw_owed_numbers(e);
             continue;
         }
         e.platform.wait_for_event();

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 #include <thread>
 
 #include "platform/command_line.h"
@@ -206,6 +205,7 @@ void HostPlatform::pump() {
             if (const auto num_lock = terminal_->num_lock()) k = with_num_lock(*k, *num_lock);
         }
         keys_.push_back(*k);
+        last_key_at_ = t;
     }
     if (terminal_->take_resize()) {
         // The video geometry changes only when the editor takes the resize (in its main
@@ -280,6 +280,25 @@ void HostPlatform::wait_for_event() {
         // or see the text any more.
         check_ending();
         if (w == TerminalDevice::Wake::signal) return;
+    }
+}
+
+bool HostPlatform::wait_for_event_after_key(uint32_t ms) {
+    if (!last_key_at_ || now() >= *last_key_at_ + ms) return false;
+    const Millis end = *last_key_at_ + ms;
+    present(true);
+    for (;;) {
+        pump();
+        if (!keys_.empty() || resize_wakes_) {
+            resize_wakes_ = false;
+            return true;
+        }
+        Millis left = end - now();
+        if (left <= 0) return false;
+        if (auto d = decoder_.deadline()) left = std::min<Millis>(left, std::max<Millis>(0, *d - now()));
+        TerminalDevice::Wake w = terminal_->wait(static_cast<int>(left));
+        check_ending();
+        if (w == TerminalDevice::Wake::signal) return true;
     }
 }
 
@@ -433,11 +452,25 @@ bool HostPlatform::printer_close() {
     return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+
+// Plain writes: the C++ streams would bring their locale set-up into every start of the editor.
+void say(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
 HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem& fs) {
     HostStart s;
     for (const std::string& a : args) {
         if (a == "--help") {
-            std::cout << "Usage: koz [FILE[/MODE]] [FILE2[/MODE]]\n"
+            say(STDOUT_FILENO, "Usage: koz [FILE[/MODE]] [FILE2[/MODE]]\n"
                          "       koz FILE,FILE2\n"
                          "KOZ, a full-screen text editor. FILE is a host path (anything with a '/')\n"
                          "or a DOS name such as NOTES.TXT or C:\\HOME\\ANN\\NOTES.TXT. MODE is W\n"
@@ -447,12 +480,12 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
                          "  ^KQ  quit (asks if the text was changed)\n"
                          "  ^J   help menus, with every command\n"
                          "\n"
-                         "Alt-letter is Alt+letter or Esc Esc letter. See koz(1) and README.md.\n";
+                         "Alt-letter is Alt+letter or Esc Esc letter. See koz(1) and README.md.\n");
             s.done = true;
             return s;
         }
         if (a == "--version") {
-            std::cout << "koz " << koz_version << "\n";
+            say(STDOUT_FILENO, std::string("koz ").append(koz_version).append("\n"));
             s.done = true;
             return s;
         }
@@ -460,14 +493,14 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
     if (ec) {
-        std::cerr << "koz: the current directory no longer exists; change to another one and start again\n";
+        say(STDERR_FILENO, "koz: the current directory no longer exists; change to another one and start again\n");
         s.done = true;
         s.status = 1;
         return s;
     }
     CommandTail t = make_command_tail(args, fs, cwd);
     if (t.refused) {
-        std::cerr << "koz: " << t.error << "\n";
+        say(STDERR_FILENO, "koz: " + t.error + "\n");
         s.done = true;
         s.status = 1;
         return s;
@@ -485,7 +518,7 @@ HostStart host_prepare(const std::vector<std::string>& args, const DosFileSystem
         const auto host = fs.to_host(word, false);
         struct stat st {};
         if (host.ok() && ::stat(host.value.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-            std::cerr << "koz: " << host.value.string() << " is not a regular file\n";
+            say(STDERR_FILENO, "koz: " + host.value.string() + " is not a regular file\n");
             s.done = true;
             s.status = 1;
             return s;

@@ -39,6 +39,7 @@ public:
     BiosKey bios_read_key() override;
     void console_output(uint8_t byte) override;
     void wait_for_event() override;
+    bool wait_for_event_after_key(uint32_t ms) override;
     bool take_resize() override;
     std::string take_paste() override;
     uint8_t bios_shift_state() override;
@@ -73,6 +74,7 @@ private:
     int printer_fd_ = -1;
     int printer_pid_ = -1;
     std::deque<std::string> pastes_;  // texts of the paste keys in keys_, oldest first
+    std::optional<Millis> last_key_at_;  // when the newest key arrived
     ColourMode colours_ = ColourMode::ansi16;
     int shown_attribute_ = -1;  // the attribute the terminal draws in now (-1: not known)
 

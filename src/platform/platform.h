@@ -101,6 +101,13 @@ public:
     // The screen-mode keys on a terminal: ask it to take this many rows and columns (the xterm
     // window-size request). Many terminals ignore it; a change arrives as an ordinary resize.
     virtual void request_window_size(int /*rows*/, int /*columns*/) {}
+    // As wait_for_event, but only until ms milliseconds after the newest key arrived: true when
+    // a key or another event may be there, false when that time has passed (at once before
+    // any key, and on a platform without a clock of its own, such as a script).
+    virtual bool wait_for_event_after_key(uint32_t ms) {
+        (void)ms;
+        return false;
+    }
 };
 
 }  // namespace koz::platform

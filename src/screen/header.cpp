@@ -195,6 +195,7 @@ void draw_file_field(Editor& e) {
 }
 
 void draw_position_numbers(Editor& e) {
+    e.display.numbers_owed = 0;
     if (!header_shown(e)) return;
     // Shown even while output is off: a quiet macro still moves the position.
     uint8_t suppressed = e.screen.output_suppressed;

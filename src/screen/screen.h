@@ -82,6 +82,7 @@ void fit_window(Editor& e);
 void update_display(Editor& e);
 void show_cursor(Editor& e);
 void idle_redraw(Editor& e);     // the redraw done once while the main loop waits for a key
+void draw_owed_numbers(Editor& e);  // the header's numbers, when the last display step put them off
 void redraw_window(Editor& e);
 void redraw_all(Editor& e);
 void redraw_top_row(Editor& e);

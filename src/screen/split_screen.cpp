@@ -202,6 +202,7 @@ void switch_files(Editor& e) {
         d.pending_window_redraw = 0;
         redraw_all(e);
     }
+    draw_owed_numbers(e);
     // Nor would the prefix echo ("Alt F") in its header be blanked.
     clear_prefix_field(e);
     exchange_file_states(e);

@@ -423,7 +423,12 @@ void update_display(Editor& e) {
             redraw_all(e);
             return;
         }
-        draw_position_numbers(e);
+        // Drawing much of the window goes out as one large update, and the numbers go with it;
+        // typing and moving within the window leave them until the keyboard rests.
+        if (d.redraw_level == level_to_bottom || d.redraw_level == level_window)
+            draw_position_numbers(e);
+        else
+            d.numbers_owed = 0xFF;
         if (d.pending_line_redraw) {
             d.pending_line_redraw = 0;
             uint8_t level = d.redraw_level == level_to_bottom || d.redraw_level == level_window
@@ -471,6 +476,13 @@ void show_cursor(Editor& e) {
         if (moved) put_char(e, 0x08);
     }
     set_hw_cursor_to_text(e);
+}
+
+void draw_owed_numbers(Editor& e) {
+    if (!e.display.numbers_owed) return;
+    draw_position_numbers(e);
+    // On the terminal path writing them moved the cursor; direct video leaves it alone.
+    if (!e.ibm()) place_text_cursor(e);
 }
 
 void idle_redraw(Editor& e) {

@@ -89,11 +89,12 @@ TEST_F(HostFlush, EscIsDecidedByTheClock) {
     ASSERT_TRUE(run());
     // The bytes after it are keys of their own, not Down.
     EXPECT_NE(video_row(2, 3), "two");
+    // (Other timed waits, such as the header's numbers waiting for the keys to rest, are shorter.)
     bool timed = false;
     for (const auto& w : terminal->waits) {
         if (w.timeout_ms >= 0) {
-            EXPECT_EQ(w.timeout_ms, platform::KeyDecoder::escape_timeout);
-            timed = true;
+            EXPECT_LE(w.timeout_ms, platform::KeyDecoder::escape_timeout);
+            timed = timed || w.timeout_ms == platform::KeyDecoder::escape_timeout;
         }
     }
     EXPECT_TRUE(timed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,17 @@ public:
             } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
                 index(-1);
                 i += 2;
+            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '7') {
+                ASSERT_FALSE(pending_wrap_) << "cursor saved at a pending wrap";
+                saved_ = Saved{row_, col_, rendition_};
+                i += 2;
+            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '8') {
+                ASSERT_TRUE(saved_.has_value()) << "cursor restored without a save";
+                row_ = saved_->row;
+                col_ = saved_->col;
+                rendition_ = saved_->rendition;
+                pending_wrap_ = false;
+                i += 2;
             } else if (c == 0x1B) {
                 ASSERT_LT(i + 2, bytes.size());
                 ASSERT_EQ(bytes[i + 1], '[');
@@ -258,6 +270,31 @@ private:
                 }
                 break;
             }
+            case 'L':
+            case 'M': {
+                // Lines inserted or deleted at the cursor's row, within the margins; the cursor
+                // goes to the first column, and the lines that come in are erased.
+                ASSERT_TRUE(row_ >= top_ && row_ <= bottom_);
+                const int lines = std::min(count, bottom_ - row_ + 1);
+                auto cell = [&](int r) { return std::ptrdiff_t(r * columns_); };
+                if (final == 'M') {
+                    std::copy(glyphs_.begin() + cell(row_ + lines), glyphs_.begin() + cell(bottom_ + 1),
+                              glyphs_.begin() + cell(row_));
+                    std::copy(renditions_.begin() + cell(row_ + lines), renditions_.begin() + cell(bottom_ + 1),
+                              renditions_.begin() + cell(row_));
+                    clear_rows(bottom_ + 1 - lines, lines);
+                } else {
+                    std::copy_backward(glyphs_.begin() + cell(row_), glyphs_.begin() + cell(bottom_ + 1 - lines),
+                                       glyphs_.begin() + cell(bottom_ + 1));
+                    std::copy_backward(renditions_.begin() + cell(row_),
+                                       renditions_.begin() + cell(bottom_ + 1 - lines),
+                                       renditions_.begin() + cell(bottom_ + 1));
+                    clear_rows(row_, lines);
+                }
+                col_ = 0;
+                pending_wrap_ = false;
+                break;
+            }
             case 'r':
                 // Margins; like xterm, setting them homes the cursor.
                 top_ = params.empty() ? 0 : std::max(n[0], 1) - 1;
@@ -310,9 +347,21 @@ private:
                 std::copy_n(renditions_.begin() + cell(r - 1), columns_, renditions_.begin() + cell(r));
             }
         }
-        std::fill_n(glyphs_.begin() + cell(margin), columns_, "?");
-        std::fill_n(renditions_.begin() + cell(margin), columns_, unknown());
+        clear_rows(margin, 1);
     }
+
+    // Rows a scroll brings in: blank in the background in force, like an erase.
+    void clear_rows(int first, int count) {
+        const auto start = std::ptrdiff_t(first * columns_), end = std::ptrdiff_t((first + count) * columns_);
+        std::fill(glyphs_.begin() + start, glyphs_.begin() + end, " ");
+        std::fill(renditions_.begin() + start, renditions_.begin() + end, erased());
+    }
+
+    struct Saved {
+        int row, col;
+        Rendition rendition;
+    };
+    std::optional<Saved> saved_;
 
     int columns_, rows_;
     int top_ = 0, bottom_ = rows_ - 1;
@@ -599,7 +648,8 @@ public:
     CellScreen edit(const CellScreen& shown) {
         CellScreen s = shown;
         const auto columns = std::size_t(s.columns);
-        switch (next(7)) {
+        const uint32_t change = next(7);
+        switch (change) {
             case 0: return screen(s.columns, s.rows);  // a page or another file
             case 1:                                     // a few rows rewritten
                 for (uint32_t n = next(4) + 1; n > 0; --n) fill_row(s, static_cast<int>(next(static_cast<uint32_t>(s.rows))));
@@ -621,9 +671,11 @@ public:
                 if (s.rows < 3) break;
                 const int distance = next(2) == 0 ? 1 : static_cast<int>(next(static_cast<uint32_t>(s.rows - 2))) + 1;
                 const int up = next(2) == 0 ? distance : -distance;
-                for (int r = 1; r < s.rows - 1; ++r) {
+                // The text rows end at the bottom row, or above a status row.
+                const int end = next(2) == 0 ? s.rows : s.rows - 1;
+                for (int r = 1; r < end; ++r) {
                     const int from = r + up;
-                    if (from >= 1 && from < s.rows - 1)
+                    if (from >= 1 && from < end)
                         std::copy_n(shown.cells.begin() + std::ptrdiff_t(std::size_t(from) * columns), columns,
                                     s.cells.begin() + std::ptrdiff_t(std::size_t(r) * columns));
                     else
@@ -631,9 +683,10 @@ public:
                 }
                 break;
             }
-            case 4:  // scattered cells, as a header's digits
+            case 4:  // scattered cells, as a header's digits, often with the cursor left where it is
                 for (uint32_t n = next(6) + 1; n > 0; --n)
                     s.cells[next(static_cast<uint32_t>(s.cells.size()))] = glyph(attribute());
+                if (next(2) == 0) return s;
                 break;
             case 5:  // noise
                 for (uint16_t& cell : s.cells) cell = static_cast<uint16_t>(next(0x10000));
@@ -752,6 +805,65 @@ TEST(Presenter, PagingErasesBlankTails) {
     // Per row: a move, the 22 cells from the first difference, and one erase.
     EXPECT_LE(out.size(), 25u * (22 + 3 + 6) + 8);
     EXPECT_NE(out.find("\x1B[K"), std::string::npos);
+}
+
+// An editor's screen: the header row, then text rows of prose with blank tails.
+CellScreen editor_screen(int first_line) {
+    CellScreen s = blank(80, 25);
+    for (int col = 0; col < 80; ++col) set(s, 0, col, 0x7F20);
+    for (int r = 1; r < 25; ++r) {
+        const int line = first_line + r;
+        std::string text = std::to_string(line) + " ";
+        for (int i = 0; i < line * 7 % 50 + 10; ++i) text += char('a' + (line * 7 + i * i) % 26);
+        text += "<";
+        for (std::size_t c = 0; c < text.size(); ++c) set(s, r, int(c), uint16_t(0x0700 | uint8_t(text[c])));
+    }
+    s.cursor_row = 1;
+    return s;
+}
+
+// A page that keeps two lines and ends at the bottom row goes out as lines deleted (or
+// inserted) under the header; the new rows come in blank and are written without erasing.
+TEST(Presenter, PagesToTheBottomRowDeleteOrInsertLines) {
+    const struct {
+        int from, to;
+        std::string_view scroll;
+    } pages[] = {{0, 22, "\x1B[22M"}, {22, 0, "\x1B[22L"}, {100, 101, "\x1B[M"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.scroll);
+        const CellScreen shown = editor_screen(page.from);
+        const CellScreen wanted = editor_screen(page.to);
+        int attribute = 0x7F;
+        const std::string out = present(shown, wanted, ColourMode::ansi16, &attribute);
+        EXPECT_NE(out.find(page.scroll), std::string::npos) << out;
+        EXPECT_EQ(out.find("\x1B[K"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\x1B[r"), std::string::npos) << "no scrolling region";
+        MiniTerminal term(shown);
+        term.set_attribute(0x7F);
+        term.feed(out);
+        term.expect_shows(wanted);
+    }
+}
+
+// Typing: a digit of the header changes and the cursor stays. Saving the cursor (with its
+// colours) and restoring it is the cheapest way there and back, and leaves the text colours
+// in force for the next key.
+TEST(Presenter, AVisitElsewhereReturnsByRestoringTheCursor) {
+    CellScreen shown = blank(80, 25);
+    for (int col = 0; col < 80; ++col) set(shown, 0, col, 0x7F20);
+    shown.cursor_row = 16;
+    shown.cursor_col = 27;
+    CellScreen wanted = shown;
+    set(wanted, 0, 42, 0x7F00 | '9');
+    int attribute = 0x07;
+    const std::string out = present(shown, wanted, ColourMode::ansi16, &attribute);
+    EXPECT_EQ(out, "\x1B" "7\x1B[1;43H\x1B[97;47m9\x1B" "8");
+    EXPECT_EQ(attribute, 0x07);
+    MiniTerminal term(shown);
+    term.set_attribute(0x07);
+    term.feed(out);
+    term.expect_shows(wanted);
+    EXPECT_EQ(term.attribute(), 0x07);
 }
 
 }  // namespace
