@@ -21,14 +21,7 @@ namespace koz::test {
 // are kept as bytes.
 class AnsiScreen : public TerminalReplay {
 public:
-    AnsiScreen(int columns, int rows) : TerminalReplay(Kind::dos_console, columns, rows, "?", unwritten_cell) {}
-
-    // 'R' for a reverse-video cell, ' ' for a normal one.
-    std::string row_reverse(int r) const {
-        std::string s;
-        for (int c = 0; c < columns_; ++c) s += static_cast<char>(attribute(r, c));
-        return s;
-    }
+    AnsiScreen(int columns, int rows) : TerminalReplay(Kind::dos_console, columns, rows) {}
 };
 
 class ScreenTest : public ::testing::Test {
