@@ -19,6 +19,17 @@ inline constexpr size_t print_buffer_size = 256;
 inline constexpr size_t max_header_length = 49;
 inline constexpr size_t max_print_file_name = 64;
 
+// Bytes the print code looks for in the text or sends to the printer.
+namespace print_byte {
+inline constexpr uint8_t bs = 0x08;
+inline constexpr uint8_t lf = 0x0A;
+inline constexpr uint8_t form_feed = 0x0C;
+inline constexpr uint8_t cr = 0x0D;
+inline constexpr uint8_t eof = 0x1A;
+// A byte the filters took out; the output stage never sends it.
+inline constexpr uint8_t dropped = 0xFF;
+}  // namespace print_byte
+
 // Bits of PrintOptions::flags.
 namespace print_flag {
 inline constexpr uint16_t no_pages = 0x01;  // page options (header, @, #, =) are refused

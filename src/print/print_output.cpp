@@ -5,13 +5,10 @@
 
 namespace koz::print {
 
+using namespace print_byte;
+
 namespace {
 
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t lf = 0x0A;
-constexpr uint8_t bs = 0x08;
-constexpr uint8_t eof = 0x1A;
-constexpr uint8_t dropped = 0xFF;
 constexpr uint8_t free_entry = 0xFF;
 constexpr uint8_t unset_graphic = 0xB1;  // what a graphics code with a free entry stands for
 constexpr size_t toggle_string_size = 8;  // length byte + 7
