@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint8_t ctrl_p = 0x10;
 constexpr uint8_t ctrl_s = 0x13;
-constexpr uint8_t ctrl_u = 0x15;
 constexpr uint8_t ctrl_x = 0x18;
 
 bool is_control(uint8_t k) { return k < 0x20; }
@@ -101,7 +100,7 @@ uint8_t read_line(Editor& e, uint8_t limit) {
             ch = literal_key(e);
         } else if (k == ctrl_x) {
             while (length > 0) erase_last(e, length);
-        } else if (k == ctrl_u) {
+        } else if (k == key::ctrl_u) {
             main_loop_reenter();
         } else if (k == key::enter) {
             e.input_line[length] = 0;
