@@ -249,12 +249,19 @@ void close_file(Editor& e) {
     redraw_all(e);
 }
 
+namespace {
+
+// False when the text has changes and the user keeps them.
+bool may_abandon(Editor& e) {
+    if (!e.file.modified || ask_question(e, "Abandon changes? ")) return true;
+    redraw_top_row(e);
+    return false;
+}
+
+}  // namespace
+
 void cmd_quit_file(Editor& e, uint8_t) {
-    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
-        redraw_top_row(e);
-        return;
-    }
-    close_file(e);
+    if (may_abandon(e)) close_file(e);
 }
 
 void cmd_save_and_quit(Editor& e, uint8_t key) {
@@ -269,11 +276,7 @@ void cmd_save_and_new(Editor& e, uint8_t key) {
 }
 
 void cmd_abandon_and_new(Editor& e, uint8_t) {
-    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
-        redraw_top_row(e);
-        return;
-    }
-    ask_new_file(e);
+    if (may_abandon(e)) ask_new_file(e);
 }
 
 void cmd_quit_both(Editor& e, uint8_t key) {
