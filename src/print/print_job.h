@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "buffer/text_buffer.h"
 #include "core/editor.h"
 
 namespace koz::print {
@@ -23,8 +24,8 @@ inline constexpr size_t max_print_file_name = 64;
 namespace print_byte {
 inline constexpr uint8_t bs = 0x08;
 inline constexpr uint8_t lf = 0x0A;
-inline constexpr uint8_t form_feed = 0x0C;
-inline constexpr uint8_t cr = 0x0D;
+inline constexpr uint8_t form_feed = text_code::form_feed;
+inline constexpr uint8_t cr = text_code::cr;
 inline constexpr uint8_t eof = 0x1A;
 // A byte the filters took out; the output stage never sends it.
 inline constexpr uint8_t dropped = 0xFF;
