@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,10 +29,7 @@ struct DualHarness : test::EditorHarness {
         ASSERT_TRUE(start("A.TXT,B.TXT"));
         ASSERT_TRUE(e.two_files);
     }
-    std::string file_bytes(const std::string& name) {
-        std::ifstream in(platform.root() / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string file_bytes(const std::string& name) { return read_file(name); }
     std::string other_text() {
         exchange_file_states(e);
         std::string s = text();

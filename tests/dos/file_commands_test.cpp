@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -44,12 +42,7 @@ struct FileCommands : ::testing::Test {
         return h.run();
     }
 
-    std::string disk(const std::string& host_name) const {
-        std::ifstream in(h.platform.root() / host_name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string disk(const std::string& host_name) const { return h.read_file(host_name); }
     bool on_disk(const std::string& host_name) const { return fs::exists(h.platform.root() / host_name); }
     std::string row(int r) const { return h.platform.row_text(r); }
 };
@@ -166,9 +159,7 @@ TEST_F(FileCommands, SaveAndNewAsksForTheNextFile) {
         EXPECT_EQ(fresh.file_name(), c.name) << c.answer;
         EXPECT_EQ(fresh.text(), c.text) << c.answer;
         EXPECT_EQ(fresh.e.file.modified, 0) << c.answer;
-        std::ifstream in(fresh.platform.root() / "first.txt", std::ios::binary);
-        std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(saved, "x") << c.answer;
+        EXPECT_EQ(fresh.read_file("first.txt"), "x") << c.answer;
         EXPECT_EQ(fresh.platform.keys_left(), 0u) << c.answer;
     }
 }

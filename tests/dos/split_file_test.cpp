@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/editor_harness.h"
@@ -20,10 +18,7 @@ struct SplitHarness : test::EditorHarness {
         ASSERT_TRUE(run());
     }
     std::string shown_message() const { return platform.row_text(1); }
-    std::string bytes(const std::string& name) const {
-        std::ifstream in(platform.root() / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string bytes(const std::string& name) const { return read_file(name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(platform.root() / name); }
 };
 

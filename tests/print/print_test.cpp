@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,12 +115,7 @@ struct PrintTest : ::testing::Test {
         return h.platform.printer_bytes();
     }
 
-    std::string disk(const std::string& host_name) const {
-        std::ifstream in(h.platform.root() / host_name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string disk(const std::string& host_name) const { return h.read_file(host_name); }
 
     static void set_string(uint8_t* field, std::string_view bytes) {
         field[0] = static_cast<uint8_t>(bytes.size());
