@@ -94,6 +94,16 @@ private:
     ColourMode mode_;
 };
 
+// Presents `wanted` over `shown` and checks that a terminal showing `shown` ends up showing
+// exactly `wanted`; the bytes sent.
+std::string replayed_present(const CellScreen& shown, const CellScreen& wanted) {
+    const std::string out = present(shown, wanted);
+    XtermReplay term(shown);
+    term.feed(out);
+    term.expect_shows(wanted);
+    return out;
+}
+
 CellScreen blank(int columns, int rows) {
     CellScreen s;
     s.columns = columns;
@@ -210,10 +220,7 @@ TEST(Presenter, OneRowScrollsMoveTheRegion) {
         }
         const int new_row = shift > 0 ? 23 : 1;
         for (int c = 0; c < 80; ++c) set(wanted, new_row, c, 0x0700 | 'n');
-        const std::string out = present(shown, wanted);
-        XtermReplay term(shown);
-        term.feed(out);
-        term.expect_shows(wanted);
+        const std::string out = replayed_present(shown, wanted);
         EXPECT_LT(out.size(), 200u) << "shift " << shift;
     }
 }
@@ -225,10 +232,7 @@ TEST(Presenter, PageScrollKeepsTheOverlapRows) {
     CellScreen wanted = noise(80, 25, 8);
     std::copy_n(shown.cells.begin() + 22 * 80, 2 * 80, wanted.cells.begin() + 1 * 80);
     std::copy_n(shown.cells.begin(), 80, wanted.cells.begin());
-    const std::string out = present(shown, wanted);
-    XtermReplay term(shown);
-    term.feed(out);
-    term.expect_shows(wanted);
+    const std::string out = replayed_present(shown, wanted);
     EXPECT_NE(out.find("\x1B[2;24r"), std::string::npos);
 }
 
@@ -242,10 +246,7 @@ TEST(Presenter, TypingAndDeletingInsideARowShiftTheTail) {
         CellScreen wanted = blank(80, 25);
         std::string now = del ? line.substr(0, 30) + line.substr(31) : line.substr(0, 30) + "X" + line.substr(30);
         for (size_t c = 0; c < now.size(); ++c) set(wanted, 5, static_cast<int>(c), static_cast<uint16_t>(0x0700 | now[c]));
-        const std::string out = present(shown, wanted);
-        XtermReplay term(shown);
-        term.feed(out);
-        term.expect_shows(wanted);
+        const std::string out = replayed_present(shown, wanted);
         EXPECT_LT(out.size(), 40u) << "delete " << del;
     }
 }
@@ -290,9 +291,7 @@ TEST(Presenter, TerminalEndsUpShowingWanted) {
 
     for (const auto& [name, wanted] : cases) {
         SCOPED_TRACE(name);
-        XtermReplay term(base);
-        term.feed(present(base, wanted));
-        term.expect_shows(wanted);
+        replayed_present(base, wanted);
     }
 }
 
