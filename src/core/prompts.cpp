@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/chars.h"
 #include "core/key_input.h"
 #include "core/startup.h"
 #include "edit/paste.h"
@@ -44,9 +45,7 @@ std::optional<uint8_t> literal_key(Editor& e) {
     while (k >= 0x80 && k != key::del) k = get_key(e);
     if (k == key::del) return key::del_char;
     if (k == ' ') return std::nullopt;
-    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 0x20);
-    if (k >= 0x40 && k <= 0x5F) k &= 0x1F;
-    return k;
+    return control_key(k);
 }
 
 }  // namespace
