@@ -8,13 +8,13 @@
 #include "buffer/text_buffer.h"
 #include "core/key_input.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 #include "support/text_layout.h"
 
 namespace koz {
 namespace {
 
-constexpr uint8_t alt_f = 0xA1, alt_m = 0xB2, alt_c = 0xAE, alt_w = 0x91, alt_q = 0x90, alt_x = 0xAD;
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 // Paragraphs start-up takes: DOS, the program, the DOS screen, the first text buffer and the
 // full transfer buffer.

@@ -8,13 +8,14 @@
 #include "platform/dos_fs.h"
 #include "support/editor_harness.h"
 #include "support/host_files.h"
+#include "support/keys.h"
 
 namespace koz {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 struct FileAliases : ::testing::Test {
     test::EditorHarness h;

@@ -11,6 +11,7 @@
 #include "buffer/text_buffer.h"
 #include "platform/dos_fs.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 #include "support/text_layout.h"
 
 namespace koz {
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 struct FileCommands : ::testing::Test {
     test::EditorHarness h;

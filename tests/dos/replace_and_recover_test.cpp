@@ -12,13 +12,14 @@
 #include "core/emergency_save.h"
 #include "screen/screen.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 
 namespace koz {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 struct Reliability : ::testing::Test {
     test::EditorHarness h;

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "support/editor_harness.h"
+#include "support/keys.h"
 
 namespace koz {
 namespace {
 
-constexpr uint8_t alt_s = 0x9F;
+using namespace test::keys;
 
 struct SplitHarness : test::EditorHarness {
     // Alt-S with the answer; a message is put away with a space.

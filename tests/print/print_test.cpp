@@ -10,6 +10,7 @@
 #include "platform/dos_fs.h"
 #include "print/print_job.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 #include "support/text_layout.h"
 
 namespace koz {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 using namespace print;
 using namespace print::print_flag;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 // ---- Options
 
