@@ -12,7 +12,7 @@ namespace koz {
 namespace {
 
 constexpr uint8_t lf = 0x0A;
-constexpr uint8_t cr = 0x0D;
+constexpr uint8_t cr = text_code::cr;
 
 // The pasted bytes as text codes. Characters the text cannot hold (one without a PC glyph, one
 // more than the graphics table has room for, the block and place marker codes) are left out.
