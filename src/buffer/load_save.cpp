@@ -27,12 +27,8 @@ inline constexpr uint8_t dropped = 0x1E;   // W: means nothing
 inline constexpr uint8_t soft_hyphen = 0x1F;
 inline constexpr uint8_t soft_space = 0xA0;
 inline constexpr uint8_t soft_cr = 0x8D;
-inline constexpr uint8_t free_entry = 0xFF;
-inline constexpr uint8_t unset_graphic = 0xB1;  // written for a graphics code whose entry is free
 }  // namespace byte
 
-constexpr uint8_t first_graphics_code = 0x80;
-constexpr uint8_t catch_all_entry = 31;
 constexpr uint16_t max_chunk = 0xFF00;
 // Room kept free at the end of the output buffer: one text code produces at most four bytes.
 constexpr uint32_t output_margin = 16;
@@ -80,21 +76,6 @@ private:
         return out_ - start_ >= capacity_ ? Step::full : Step::more;
     }
 
-    std::optional<uint8_t> graphics_code(uint8_t b) {
-        // 0xFF marks a free entry, so it can never stand in the table for itself.
-        if (b == byte::free_entry) return std::nullopt;
-        auto& table = block_.graphics_table;
-        for (size_t i = 0; i < table.size(); ++i)
-            if (table[i] == b) return static_cast<uint8_t>(first_graphics_code + i);
-        for (size_t i = 0; i < catch_all_entry; ++i) {
-            if (table[i] == byte::free_entry) {
-                table[i] = b;
-                return static_cast<uint8_t>(first_graphics_code + i);
-            }
-        }
-        return std::nullopt;
-    }
-
     Step common(uint8_t b) {
         if (b == byte::eof) return Step::end;
         if (b == byte::lf) return Step::more;
@@ -106,7 +87,7 @@ private:
             return store(b);
         }
         if (b & 0x80) {
-            auto code = graphics_code(b);
+            auto code = graphics_code_for(block_.graphics_table, b);
             if (!code) return Step::unstorable;
             return store(*code);
         }
@@ -317,7 +298,7 @@ bool put_codes(const Editor& e, const FileState& f, Writer& out, TextPos first, 
         if (c != text_code::place_marker && c != e.block_marker) {
             if (c >= first_graphics_code && !pair) {
                 const uint8_t entry = e.block.graphics_table[c - first_graphics_code];
-                c = entry == byte::free_entry ? byte::unset_graphic : entry;
+                c = entry == graphics_entry_free ? graphics_free_stand_in : entry;
             }
             ok = out.put(c);
         }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -43,6 +44,29 @@ inline constexpr size_t printer_section_size = 0xD9;
 
 inline constexpr size_t graphics_table_size = 32;
 inline constexpr uint8_t graphics_entry_free = 0xFF;
+// Text code 0x80 + i stands for the PC character in graphics table entry i.
+inline constexpr uint8_t first_graphics_code = 0x80;
+// Entries a file read or a paste may take for a new character; the last is the catch-all.
+inline constexpr size_t graphics_entries_for_text = graphics_table_size - 1;
+// What a graphics code whose entry is free stands for on screen, on paper and in a saved file.
+inline constexpr uint8_t graphics_free_stand_in = 0xB1;
+using GraphicsTable = std::array<uint8_t, graphics_table_size>;
+
+// The text code of PC character `pc` (above 0x7F): its table entry, or a free entry taken for
+// it. nullopt when no entry is left, and for 0xFF, which marks a free entry and so can never
+// stand in the table for itself.
+constexpr std::optional<uint8_t> graphics_code_for(GraphicsTable& table, uint8_t pc) {
+    if (pc == graphics_entry_free) return std::nullopt;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i] == pc) return static_cast<uint8_t>(first_graphics_code + i);
+    for (size_t i = 0; i < graphics_entries_for_text; ++i) {
+        if (table[i] == graphics_entry_free) {
+            table[i] = pc;
+            return static_cast<uint8_t>(first_graphics_code + i);
+        }
+    }
+    return std::nullopt;
+}
 
 using Word = std::array<uint8_t, 2>;  // 16-bit, low byte first
 
@@ -126,7 +150,7 @@ struct InstallationBlock {
     Word fkey_free;
     std::array<uint8_t, 510> fkey_defs;
 
-    std::array<uint8_t, graphics_table_size> graphics_table;
+    GraphicsTable graphics_table;
 };
 
 static_assert(std::is_standard_layout_v<InstallationBlock>);

@@ -11,8 +11,6 @@ namespace koz {
 
 namespace {
 
-uint8_t to_control(uint8_t k) { return (k >= 0x40 && k <= 0x5F) ? static_cast<uint8_t>(k & 0x1F) : k; }
-
 void main_default(Editor& e, uint8_t key);
 void esc_default(Editor& e, uint8_t key);
 
@@ -241,17 +239,17 @@ uint8_t translate_main(uint8_t key) {
 }
 
 uint8_t translate_after_q(uint8_t key) {
-    key = to_control(ascii_upper(key));
+    key = control_key(key);
     if (key == key::bs) key = key::left;
     return translate_main(key);
 }
 
 uint8_t translate_after_o(uint8_t key) {
-    key = to_control(ascii_upper(key));
+    key = control_key(key);
     return key == 0x05 ? key::up : key;
 }
 
-uint8_t translate_after_k(uint8_t key) { return to_control(ascii_upper(key)); }
+uint8_t translate_after_k(uint8_t key) { return control_key(key); }
 
 uint8_t translate_after_esc(uint8_t key) {
     if (key == key::bs) key = key::left;

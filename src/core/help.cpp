@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "buffer/text_buffer.h"
+#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "platform/host_platform.h"
@@ -130,11 +131,7 @@ void print_menu(Editor& e, const uint8_t* menu) {
 }
 
 // "A", "a" and ^A are the same key here.
-uint8_t menu_key(uint8_t k) {
-    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 0x20);
-    if (k >= 0x40 && k <= 0x5F) k &= 0x1F;
-    return k;
-}
+uint8_t menu_key(uint8_t k) { return control_key(k); }
 
 const uint8_t* submenu(uint8_t k) {
     switch (k) {
@@ -155,7 +152,7 @@ struct WordCounter {
     uint8_t p = text_code::cr;
 
     void plain(uint8_t c) {
-        if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 0x20);
+        c = ascii_upper(c);
         if (c == text_code::cr || c == ' ' || c == text_code::tab) {
             if (is_alnum(p)) ++n;
             p = c;

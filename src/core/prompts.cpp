@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/chars.h"
 #include "core/key_input.h"
 #include "core/startup.h"
 #include "screen/markup_text.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr uint8_t ctrl_p = 0x10;
 constexpr uint8_t ctrl_s = 0x13;
-constexpr uint8_t ctrl_u = 0x15;
 constexpr uint8_t ctrl_x = 0x18;
 
 bool is_control(uint8_t k) { return k < 0x20; }
@@ -56,9 +56,7 @@ std::optional<uint8_t> literal_key(Editor& e) {
     while (k >= 0x80 && k != key::del) k = get_key(e);
     if (k == key::del) return key::del_char;
     if (k == ' ') return std::nullopt;
-    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 0x20);
-    if (k >= 0x40 && k <= 0x5F) k &= 0x1F;
-    return k;
+    return control_key(k);
 }
 
 }  // namespace
@@ -112,7 +110,7 @@ uint8_t read_line(Editor& e, uint8_t limit) {
             ch = literal_key(e);
         } else if (k == ctrl_x) {
             while (length > 0) erase_last(e, length);
-        } else if (k == ctrl_u) {
+        } else if (k == key::ctrl_u) {
             main_loop_reenter();
         } else if (k == key::enter) {
             e.input_line[length] = 0;

@@ -260,12 +260,14 @@ void close_file(Editor& e) {
     redraw_all(e);
 }
 
+bool may_abandon(Editor& e) {
+    if (!e.file.modified || ask_question(e, "Abandon changes? ")) return true;
+    redraw_top_row(e);
+    return false;
+}
+
 void cmd_quit_file(Editor& e, uint8_t) {
-    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
-        redraw_top_row(e);
-        return;
-    }
-    close_file(e);
+    if (may_abandon(e)) close_file(e);
 }
 
 void cmd_save_and_quit(Editor& e, uint8_t key) {

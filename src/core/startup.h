@@ -27,6 +27,8 @@ void main_loop_pass(Editor& e);
 [[noreturn]] void main_loop_reenter();
 [[noreturn]] void exit_program(Editor& e);
 void close_file(Editor& e);
+// False when the text has changes and the user keeps them (asked "Abandon changes? ").
+bool may_abandon(Editor& e);
 // The per-file modes and margins a file gets when it starts or changes its mode.
 void apply_file_start_settings(Editor& e);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
@@ -41,8 +42,7 @@ constexpr auto command_title = markup_text<"               (Type command, or {SH
 Keyword keyword_of(std::string_view line) {
     size_t end = line.find_first_of(" /\\\r");
     std::string word(line.substr(0, end));
-    for (char& c : word)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    for (char& c : word) c = ascii_upper(c);
     for (const KeywordEntry& k : keywords)
         if (word == k.word) return k.action;
     return Keyword::none;

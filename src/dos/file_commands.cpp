@@ -324,11 +324,7 @@ void cmd_save_and_new(Editor& e, uint8_t key) {
 }
 
 void cmd_abandon_and_new(Editor& e, uint8_t) {
-    if (e.file.modified && !ask_question(e, "Abandon changes? ")) {
-        redraw_top_row(e);
-        return;
-    }
-    ask_new_file(e);
+    if (may_abandon(e)) ask_new_file(e);
 }
 
 }  // namespace koz

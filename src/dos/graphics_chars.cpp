@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "buffer/text_buffer.h"
+#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "core/prompts.h"
@@ -15,17 +16,12 @@ namespace koz {
 
 namespace {
 
-constexpr uint8_t free_entry = 0xFF;
-constexpr uint8_t first_graphics_code = 0x80;
-constexpr uint8_t ctrl_u = 0x15;
 constexpr uint8_t last_changeable = 30;  // entry 31 ("6") is not offered for change
 constexpr char slot = '\x01';            // where an entry's character goes in the screen
 
-uint8_t upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 0x20) : k; }
-
 // A-Z are entries 0-25, 1-6 entries 26-31; nothing else names an entry.
 int entry_of_key(uint8_t k) {
-    k = upper(k);
+    k = ascii_upper(k);
     if (k >= 'A' && k <= 'Z') return k - 'A';
     if (k >= '1' && k <= '6') return 26 + (k - '1');
     return -1;
@@ -46,8 +42,6 @@ bool may_free(const Editor& e, size_t index) {
     const auto code = static_cast<uint8_t>(first_graphics_code + index);
     return !text_uses(e.file, code) && !(e.two_files && text_uses(e.other_file, code));
 }
-
-bool leaves_prompt(uint8_t k) { return k == key::esc || k == ctrl_u || k == ' '; }
 
 std::string graphics_screen_text() {
     std::string s = "             = {change graphic}                        - {clear all}\n";
@@ -79,7 +73,7 @@ void show_graphics_screen(Editor& e) {
         if (b != static_cast<uint8_t>(slot)) continue;
         const uint8_t c = e.block.graphics_table[next++];
         // The markup's own control bytes never appear as characters.
-        b = c == free_entry ? ' ' : c == first_graphics_code ? 'C' : c;
+        b = c == graphics_entry_free ? ' ' : c == first_graphics_code ? 'C' : c;
     }
     show_top_text(e, screen.data());
 }
@@ -102,7 +96,7 @@ void change_entry(Editor& e) {
     PcCharacters pc(e);
     for (;;) {
         show_text_prompt(e, "Change graphic {(A-5,128-254)}: ");
-        const uint8_t k = upper(get_key(e));
+        const uint8_t k = ascii_upper(get_key(e));
         if (leaves_prompt(k)) return;
         if (k >= 0x20 && k < 0x7F) put_char(e, k);
         put_char(e, '=');
@@ -112,7 +106,7 @@ void change_entry(Editor& e) {
             const uint8_t c = get_key(e);
             if (leaves_prompt(c)) return;
             if (c == key::enter) {
-                if (may_free(e, static_cast<size_t>(index))) e.block.graphics_table[static_cast<size_t>(index)] = free_entry;
+                if (may_free(e, static_cast<size_t>(index))) e.block.graphics_table[static_cast<size_t>(index)] = graphics_entry_free;
                 return;
             }
             if (c >= 0x80) {
@@ -143,7 +137,7 @@ void cmd_graphics_char(Editor& e, uint8_t) {
             }
             if (k == '-') {
                 for (size_t i = 0; i <= last_changeable; ++i)
-                    if (may_free(e, i)) table[i] = free_entry;
+                    if (may_free(e, i)) table[i] = graphics_entry_free;
                 request_redraw(e, level_window);
                 return;
             }
@@ -152,7 +146,7 @@ void cmd_graphics_char(Editor& e, uint8_t) {
                 break;
             }
             const int index = entry_of_key(k);
-            if (index < 0 || table[static_cast<size_t>(index)] == free_entry) continue;
+            if (index < 0 || table[static_cast<size_t>(index)] == graphics_entry_free) continue;
             type_char(e, static_cast<uint8_t>(first_graphics_code + index));
             request_redraw(e, level_window);
             return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "buffer/text_buffer.h"
+#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/key_input.h"
 #include "edit/movement.h"
@@ -261,9 +262,7 @@ void cmd_back_tab(Editor& e, uint8_t) {
 }
 
 void cmd_insert_control_code(Editor& e, uint8_t) {
-    uint8_t k = get_key(e);
-    if (k >= 'a' && k <= 'z') k = static_cast<uint8_t>(k - 0x20);
-    if (k >= 0x40 && k <= 0x5F) k &= 0x1F;
+    const uint8_t k = control_key(get_key(e));
     if (k == ' ') return;
     // Printable keys and extended keys are not codes; block markers come only from ^KB/^KK.
     if ((k >= 0x21 && k != 0x7F) || k == e.block_marker) {

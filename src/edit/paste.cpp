@@ -14,28 +14,11 @@ namespace koz {
 namespace {
 
 constexpr uint8_t lf = 0x0A;
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t first_graphics_code = 0x80;
-constexpr std::size_t graphics_entries_for_text = 31;  // the last entry is not handed out
-constexpr uint8_t free_entry = 0xFF;
-
-// The text code of a PC character above 0x7F: its graphics table entry, taking a free one for a
-// new character, as a file read does. nullopt when the table is full.
-std::optional<uint8_t> graphics_code(std::array<uint8_t, 32>& table, uint8_t pc) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i] == pc) return static_cast<uint8_t>(first_graphics_code + i);
-    for (std::size_t i = 0; i < graphics_entries_for_text; ++i) {
-        if (table[i] == free_entry) {
-            table[i] = pc;
-            return static_cast<uint8_t>(first_graphics_code + i);
-        }
-    }
-    return std::nullopt;
-}
+constexpr uint8_t cr = text_code::cr;
 
 // The pasted bytes as text codes. Characters the text cannot hold (one without a PC glyph, one
 // more than the graphics table has room for, the block and place marker codes) are left out.
-std::vector<uint8_t> text_codes(const Editor& e, std::string_view pasted, std::array<uint8_t, 32>& table) {
+std::vector<uint8_t> text_codes(const Editor& e, std::string_view pasted, GraphicsTable& table) {
     std::vector<uint8_t> codes;
     codes.reserve(pasted.size());
     for (std::size_t i = 0; i < pasted.size();) {
@@ -51,7 +34,7 @@ std::vector<uint8_t> text_codes(const Editor& e, std::string_view pasted, std::a
         i += std::max<std::size_t>(u.length, 1);
         if (u.status != platform::Utf8Step::Status::ok) continue;
         if (const auto pc = platform::utf8_to_cp437_high(u.code_point)) {
-            if (const auto code = graphics_code(table, *pc)) codes.push_back(*code);
+            if (const auto code = graphics_code_for(table, *pc)) codes.push_back(*code);
         }
     }
     return codes;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "buffer/text_buffer.h"
+#include "platform/chars.h"
 #include "core/commands.h"
 #include "core/prompts.h"
 #include "screen/screen.h"
@@ -18,8 +19,6 @@ constexpr uint16_t byte_limit = 256;  // margins, stops and the page length live
 constexpr int stops_from_spacing = 8;
 
 uint8_t inverted(uint8_t flag) { return flag ? 0x00 : 0xFF; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 void put_aside_or_restore(uint8_t& margin, uint8_t& saved) {
     if (margin != 1) {
@@ -66,7 +65,7 @@ bool apply_tab_entry(Editor& e, const char* entry, uint8_t length) {
         stops.fill(0);
         const char* p = entry + 1;
         for (;;) {
-            while (*p != 0 && !is_digit(*p)) ++p;
+            while (*p != 0 && !ascii_digit(*p)) ++p;
             if (*p == 0) return true;
             std::optional<ParsedNumber> column = parse_number(p);
             if (!column || !add_tab_stop(stops, column->value)) return false;

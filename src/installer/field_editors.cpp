@@ -65,12 +65,22 @@ uint8_t raw_key(Installer& k) {
     }
 }
 
-uint8_t menu_key(Installer& k) {
-    uint8_t key = raw_key(k);
+namespace {
+
+// One key; ^C says so and ends the program.
+uint8_t key_unless_aborted(Installer& k) {
+    const uint8_t key = raw_key(k);
     if (key == key_ctrl_c) {
         put(k, " * Aborted *\r\n");
         throw Aborted{};
     }
+    return key;
+}
+
+}  // namespace
+
+uint8_t menu_key(Installer& k) {
+    uint8_t key = key_unless_aborted(k);
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 0x20);
     return key;
 }
@@ -100,11 +110,7 @@ void prompt(Installer& k, std::string_view text) {
 std::string read_line(Installer& k, size_t max) {
     std::string line;
     for (;;) {
-        uint8_t key = raw_key(k);
-        if (key == key_ctrl_c) {
-            put(k, " * Aborted *\r\n");
-            throw Aborted{};
-        }
+        uint8_t key = key_unless_aborted(k);
         if (key == key_enter) {
             put(k, "\r");
             return line;

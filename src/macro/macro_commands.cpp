@@ -10,14 +10,6 @@
 
 namespace koz {
 
-namespace {
-
-constexpr uint8_t ctrl_u = 0x15;
-
-bool is_digit(uint8_t k) { return k >= '0' && k <= '9'; }
-
-}  // namespace
-
 void cmd_macro_definition(Editor& e, uint8_t) {
     show_text_prompt(e, "Macro: ");
     const uint8_t n = read_line(e, text_line_limit);
@@ -33,7 +25,7 @@ void cmd_store_key(Editor& e, uint8_t) {
     show_text_prompt(e, "Key number {([N/Q],0-9)}: ");
     uint8_t k = ascii_upper(get_key(e));
     e.macro.store_key_choice = k;
-    if (k == key::esc || k == ctrl_u || k == ' ') {
+    if (leaves_prompt(k)) {
         redraw_top_row(e);
         return;
     }
@@ -41,7 +33,7 @@ void cmd_store_key(Editor& e, uint8_t) {
         put_char(e, k);
         k = get_key(e);
     }
-    if (!is_digit(k)) {
+    if (!ascii_digit(k)) {
         e.set_error(err_general);
         return;
     }
@@ -62,7 +54,7 @@ void cmd_store_key(Editor& e, uint8_t) {
 
 void cmd_play_stored_key(Editor& e, uint8_t key) {
     // Inside a playing macro Esc and a digit are a label.
-    if (e.keys.macro_playing || !is_digit(key)) return;
+    if (e.keys.macro_playing || !ascii_digit(key)) return;
     play_definition(e, KeyArea::macro_keys, static_cast<size_t>(key - '0'));
 }
 

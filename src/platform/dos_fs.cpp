@@ -19,8 +19,6 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A directory entry's name as DOS stores it: name padded to 8, extension padded to 3.
 using Fcb = std::array<char, 11>;
 
@@ -58,7 +56,7 @@ std::optional<Fcb> parse_pattern(std::string_view pattern) {
         if (c == '*') {
             while (pos < limit) out[pos++] = '?';
         } else if (pos < limit) {
-            out[pos++] = to_upper(c);
+            out[pos++] = upper_char(c);
         }
     }
     return out;
@@ -170,7 +168,7 @@ DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
                                                           bool last_may_be_missing) const {
     using Result = DosResult<Resolved>;
     if (path.size() >= 2 && path[1] == ':') {
-        if (to_upper(path[0]) != 'C') return Result::fail(DosError::invalid_drive);
+        if (upper_char(path[0]) != 'C') return Result::fail(DosError::invalid_drive);
         path.remove_prefix(2);
     }
     Resolved out;

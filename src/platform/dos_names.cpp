@@ -7,7 +7,6 @@ namespace koz::platform {
 
 namespace {
 
-char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // One part of a host name as an alias holds it.
@@ -17,7 +16,7 @@ std::string alias_part(std::string_view part, size_t limit) {
         if (out.size() == limit) break;
         const auto u = static_cast<unsigned char>(c);
         if (c == ' ' || c == '.' || u >= 0x80) continue;
-        out += is_dos_name_char(c) ? to_upper(c) : '_';
+        out += is_dos_name_char(c) ? upper_char(c) : '_';
     }
     return out;
 }
@@ -32,7 +31,7 @@ int twin_rank(std::string_view host) {
 
 std::string upper_case(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = to_upper(c);
+    for (char& c : out) c = upper_char(c);
     return out;
 }
 

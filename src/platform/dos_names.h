@@ -10,6 +10,8 @@
 
 namespace koz::platform {
 
+// DOS names know only ASCII letters; no locale.
+constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upper_case(std::string_view s);
 std::string lower_case(std::string_view s);
 

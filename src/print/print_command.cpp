@@ -24,11 +24,8 @@ using platform::DosError;
 using platform::DosFileSystem;
 using print::PrintJob;
 using namespace print::print_flag;
+using namespace print::print_byte;
 
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t form_feed = 0x0C;
-constexpr uint8_t eof = 0x1A;
-constexpr uint8_t dropped = 0xFF;
 constexpr size_t init_string_max = 32;
 constexpr size_t uninit_string_max = 18;
 // A header line ends here when the file's right margin leaves no room for it.

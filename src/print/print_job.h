@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "buffer/text_buffer.h"
 #include "core/editor.h"
 
 namespace koz::print {
@@ -18,6 +19,17 @@ inline constexpr uint16_t printer_handle = 4;
 inline constexpr size_t print_buffer_size = 256;
 inline constexpr size_t max_header_length = 49;
 inline constexpr size_t max_print_file_name = 64;
+
+// Bytes the print code looks for in the text or sends to the printer.
+namespace print_byte {
+inline constexpr uint8_t bs = 0x08;
+inline constexpr uint8_t lf = 0x0A;
+inline constexpr uint8_t form_feed = text_code::form_feed;
+inline constexpr uint8_t cr = text_code::cr;
+inline constexpr uint8_t eof = 0x1A;
+// A byte the filters took out; the output stage never sends it.
+inline constexpr uint8_t dropped = 0xFF;
+}  // namespace print_byte
 
 // Bits of PrintOptions::flags.
 namespace print_flag {

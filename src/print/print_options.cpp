@@ -23,6 +23,14 @@ std::optional<uint8_t> option_number(std::string_view answer, size_t& at) {
     return static_cast<uint8_t>(n->value);
 }
 
+// The number of a page option (@, #, =): 1-255, and only where page options are allowed.
+std::optional<uint8_t> page_option_number(const PrintOptions& o, std::string_view answer, size_t& at) {
+    if (o.flags & page_options_refused) return std::nullopt;
+    auto n = option_number(answer, at);
+    if (!n || *n == 0) return std::nullopt;
+    return n;
+}
+
 }  // namespace
 
 PrintOptions default_print_options(const Editor& e) {
@@ -56,26 +64,23 @@ std::optional<PrintOptions> parse_print_options(std::string_view answer, PrintOp
             break;
         }
         case '@': {
-            if (o.flags & page_options_refused) return std::nullopt;
-            auto n = option_number(answer, at);
-            if (!n || *n == 0) return std::nullopt;
+            auto n = page_option_number(o, answer, at);
+            if (!n) return std::nullopt;
             o.start_page = *n;
             o.flags |= start_page_set | output_off;
             o.page_count = std::min<uint8_t>(o.page_count, static_cast<uint8_t>(255 - *n));
             break;
         }
         case '#': {
-            if (o.flags & page_options_refused) return std::nullopt;
-            auto n = option_number(answer, at);
+            auto n = page_option_number(o, answer, at);
             // Checked against the start page in force now: "#250@10" passes, "@10#250" does not.
-            if (!n || *n == 0 || *n + o.start_page > 255) return std::nullopt;
+            if (!n || *n + o.start_page > 255) return std::nullopt;
             o.page_count = *n;
             break;
         }
         case '=': {
-            if (o.flags & page_options_refused) return std::nullopt;
-            auto n = option_number(answer, at);
-            if (!n || *n == 0) return std::nullopt;
+            auto n = page_option_number(o, answer, at);
+            if (!n) return std::nullopt;
             o.renumber = *n;
             break;
         }

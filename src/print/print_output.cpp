@@ -5,15 +5,10 @@
 
 namespace koz::print {
 
+using namespace print_byte;
+
 namespace {
 
-constexpr uint8_t cr = 0x0D;
-constexpr uint8_t lf = 0x0A;
-constexpr uint8_t bs = 0x08;
-constexpr uint8_t eof = 0x1A;
-constexpr uint8_t dropped = 0xFF;
-constexpr uint8_t free_entry = 0xFF;
-constexpr uint8_t unset_graphic = 0xB1;  // what a graphics code with a free entry stands for
 constexpr size_t toggle_string_size = 8;  // length byte + 7
 constexpr size_t switch_string_size = 8;
 constexpr size_t max_code_string = 7;
@@ -104,9 +99,9 @@ void print_string(PrintJob& job, const uint8_t* string, size_t max_length) {
 }
 
 uint8_t print_graphic(PrintJob& job, uint8_t b) {
-    if (b < 0x80) return b;
-    const uint8_t entry = job.e.block.graphics_table[(b - 0x80) % graphics_table_size];
-    const uint8_t ch = entry == free_entry ? unset_graphic : entry;
+    if (b < first_graphics_code) return b;
+    const uint8_t entry = job.e.block.graphics_table[(b - first_graphics_code) % graphics_table_size];
+    const uint8_t ch = entry == graphics_entry_free ? graphics_free_stand_in : entry;
     if (job.e.block.ibm_graphics_printer) return ch;
     const Approximation a = approximation_of(ch);
     print_char(job, a.over);

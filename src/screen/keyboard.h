@@ -20,7 +20,11 @@ inline constexpr uint8_t ctrl_2 = 0x83;
 // A bracketed paste (scan code 0x7E, which no PC key has); its text is in KeyInput::paste.
 inline constexpr uint8_t paste = 0xFE;
 inline constexpr uint8_t esc = 0x1B, enter = 0x0D, tab = 0x09, bs = 0x08, del_char = 0x7F;
+inline constexpr uint8_t ctrl_u = 0x15;
 }  // namespace key
+
+// Esc, ^U and the space bar leave a one-key prompt without an answer.
+constexpr bool leaves_prompt(uint8_t k) { return k == key::esc || k == key::ctrl_u || k == ' '; }
 
 std::optional<uint8_t> read_keyboard_nowait(Editor& e);
 // Takes a waiting key into the queue; true when the queue holds any key.

@@ -65,8 +65,18 @@ void ask_for_shape(Editor& e, int rows, int columns) {
     e.platform.request_window_size(rows, columns);
 }
 
-// What Alt-E and Alt-A do after asking: the size in force now (a change the terminal makes
-// arrives later as a resize), and everything drawn again.
+// What Alt-E and Alt-A do before asking: refused without the adapter for it, else one window.
+bool begin_shape_change(Editor& e) {
+    if (!e.screen.ega_present) {
+        e.set_error(err_invalid_key);
+        return false;
+    }
+    join_windows(e);
+    return true;
+}
+
+// What Alt-E and Alt-A do after asking: the size in force now (a terminal that changes its
+// size reports it as a resize, handled when it comes), and everything drawn again.
 void after_shape_request(Editor& e) {
     if (e.ibm()) e.screen.screen_rows = static_cast<uint8_t>(e.platform.video().rows_minus_one() + 1);
     compute_window_geometry(e);
@@ -140,12 +150,8 @@ void redraw_lower_if_covered(Editor& e, int rows) {
 }
 
 void toggle_ega_lines(Editor& e) {
+    if (!begin_shape_change(e)) return;
     ScreenState& s = e.screen;
-    if (!s.ega_present) {
-        e.set_error(err_invalid_key);
-        return;
-    }
-    join_windows(e);
     platform::VideoMemory& v = e.platform.video();
     int rows = short_rows;
     if (s.screen_rows == short_rows) {
@@ -165,12 +171,8 @@ void toggle_ega_lines(Editor& e) {
 }
 
 void toggle_132_columns(Editor& e) {
+    if (!begin_shape_change(e)) return;
     ScreenState& s = e.screen;
-    if (!s.ega_present) {
-        e.set_error(err_invalid_key);
-        return;
-    }
-    join_windows(e);
     s.ati_132 ^= on;
     ask_for_shape(e, s.screen_rows, e.block.screen_columns != wide_columns ? wide_columns : narrow_columns);
     after_shape_request(e);

@@ -18,7 +18,6 @@ namespace {
 
 
 constexpr int shift_unit = 32;
-constexpr uint8_t shade = 0xB1;  // shown for a free graphics entry
 constexpr uint8_t hard_cr_mark = '<';
 
 // Turns text lines into screen rows on either path; one painter serves one drawing step.
@@ -142,7 +141,7 @@ private:
             emit(ch);
         } else if (ch >= 0x80) {
             uint8_t g = ch <= 0x9F ? e_.block.graphics_table[ch - 0x80] : static_cast<uint8_t>(ch & 0x7F);
-            emit(g == graphics_entry_free ? shade : g);
+            emit(g == graphics_entry_free ? graphics_free_stand_in : g);
         } else if ((highlighted_ >> ch & 1u) || !ibm_) {
             emit_highlighted(static_cast<uint8_t>(ch + 0x40));
         } else {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "buffer/file_names.h"
@@ -31,12 +29,7 @@ struct LoadSave : ::testing::Test {
         s.append(reinterpret_cast<const char*>(f.text + f.after_start), f.text_end + 1 - f.after_start);
         return s;
     }
-    std::string disk(const std::string& host_name) const {
-        std::ifstream in(h.platform.root() / host_name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string disk(const std::string& host_name) const { return h.read_file(host_name); }
     void set_text(const std::string& stored) {
         buffer_reset(f);
         for (char c : stored) ASSERT_TRUE(put_before(f, static_cast<uint8_t>(c)));
@@ -318,17 +311,13 @@ TEST_F(LoadSave, FailedWritesNeverReportSuccessNorLoseTheOldFile) {
         move_back_to(t, t.text_start);
         EXPECT_FALSE(write_range(s.e, t.after_start, t.text_end + 1 - t.after_start, false)) << c.what;
         // The old contents survive under the name or, once renamed, as the backup.
-        std::ifstream named(s.platform.root() / c.host, std::ios::binary);
-        std::ifstream backup(s.platform.root() / "keep.bak", std::ios::binary);
-        std::string a((std::istreambuf_iterator<char>(named)), {});
-        std::string b((std::istreambuf_iterator<char>(backup)), {});
+        std::string a = s.read_file(c.host);
+        std::string b = s.read_file("keep.bak");
         EXPECT_TRUE(a == "precious" || b == "precious") << c.what;
         // Trying again (the disk still full) must not throw the backup away.
         EXPECT_FALSE(write_range(s.e, t.after_start, t.text_end + 1 - t.after_start, false)) << c.what;
-        std::ifstream named2(s.platform.root() / c.host, std::ios::binary);
-        std::ifstream backup2(s.platform.root() / "keep.bak", std::ios::binary);
-        a.assign((std::istreambuf_iterator<char>(named2)), {});
-        b.assign((std::istreambuf_iterator<char>(backup2)), {});
+        a = s.read_file(c.host);
+        b = s.read_file("keep.bak");
         EXPECT_TRUE(a == "precious" || b == "precious") << c.what << " after a second failure";
         // A backup rename is undone: the file stays under its own name.
         EXPECT_EQ(a, "precious") << c.what;
@@ -377,10 +366,7 @@ TEST(NewTextLineEnds, AAndNWriteLfAndWWritesCrLf) {
         h.e.file.insert_mode = 0xFF;
         h.type("one\rtwo\r\x0Bs");  // ^KS
         ASSERT_TRUE(h.run());
-        std::ifstream in(h.platform.root() / "new.txt", std::ios::binary);
-        std::stringstream written;
-        written << in.rdbuf();
-        EXPECT_EQ(written.str(), c.written) << c.name << " " << (c.existing ? c.existing : "(new)");
+        EXPECT_EQ(h.read_file("new.txt"), c.written) << c.name << " " << (c.existing ? c.existing : "(new)");
     }
 }
 

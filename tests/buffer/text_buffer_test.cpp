@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/text_layout.h"
+
 namespace koz {
 namespace {
 
@@ -24,9 +26,7 @@ protected:
 
     // Stores codes as they are (no packing) on both sides of the cursor.
     void load(const Bytes& before, const Bytes& after) {
-        buffer_reset(file_);
-        for (uint8_t c : before) ASSERT_TRUE(put_before(file_, c));
-        for (auto it = after.rbegin(); it != after.rend(); ++it) ASSERT_TRUE(put_after(file_, *it));
+        test::lay_out_around_cursor(file_, before, after);
     }
     void load(const std::string& before, const std::string& after = "") { load(bytes(before), bytes(after)); }
 

@@ -4,16 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "support/host_files.h"
 
 namespace koz {
 namespace {
 
 std::vector<uint8_t> read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = test::read_host_file(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 // The installer finds the block by its key, so the key must be unique in the program.

@@ -179,8 +179,7 @@ TEST(QuitPaths, AltXRetryThatSucceedsSavesAndEnds) {
     h.platform.files().fail_next_creates(1);
     h.press(0xAD);  // Alt-X: the first save fails, the retry succeeds
     EXPECT_FALSE(h.run());
-    std::ifstream in(h.platform.root() / "retry.txt", std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "text");
+    EXPECT_EQ(h.read_file("retry.txt"), "text");
 }
 
 TEST(QuitPaths, ClosingOneOfTwoFilesMakesTheOtherCurrent) {

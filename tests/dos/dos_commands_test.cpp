@@ -10,11 +10,12 @@
 #include "edit/edit_fixture.h"
 #include "platform/dos_fs.h"
 #include "screen/screen_fixture.h"
+#include "support/keys.h"
 
 namespace koz::test {
 namespace {
 
-constexpr uint8_t alt_r = 0x93, alt_t = 0x94, alt_d = 0xA0, alt_g = 0xA2;
+using namespace test::keys;
 
 class DosCommandsTest : public EditTest {
 protected:

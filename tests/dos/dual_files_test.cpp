@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,13 +9,13 @@
 #include "core/key_input.h"
 #include "screen/split_screen.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 #include "support/text_layout.h"
 
 namespace koz {
 namespace {
 
-constexpr uint8_t alt_f = 0xA1, alt_m = 0xB2, alt_c = 0xAE, alt_w = 0x91, alt_q = 0x90, alt_x = 0xAD;
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 // Paragraphs start-up takes: DOS, the program, the DOS screen, the first text buffer and the
 // full transfer buffer.
@@ -32,10 +30,7 @@ struct DualHarness : test::EditorHarness {
         ASSERT_TRUE(start("A.TXT,B.TXT"));
         ASSERT_TRUE(e.two_files);
     }
-    std::string file_bytes(const std::string& name) {
-        std::ifstream in(platform.root() / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string file_bytes(const std::string& name) { return read_file(name); }
     std::string other_text() {
         exchange_file_states(e);
         std::string s = text();

@@ -2,20 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "platform/dos_fs.h"
 #include "support/editor_harness.h"
+#include "support/host_files.h"
+#include "support/keys.h"
 
 namespace koz {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 struct FileAliases : ::testing::Test {
     test::EditorHarness h;
@@ -30,19 +30,9 @@ struct FileAliases : ::testing::Test {
     }
 
     fs::path root() const { return h.platform.root(); }
-    void put(const std::string& rel, const std::string& bytes) {
-        fs::create_directories((root() / rel).parent_path());
-        std::ofstream(root() / rel, std::ios::binary) << bytes;
-    }
-    std::string disk(const std::string& rel) const {
-        std::ifstream in(root() / rel, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::set<std::string> names_in(const std::string& rel) const {
-        std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(root() / rel)) out.insert(e.path().filename().string());
-        return out;
-    }
+    void put(const std::string& rel, const std::string& bytes) { test::write_host_file(root() / rel, bytes); }
+    std::string disk(const std::string& rel) const { return test::read_host_file(root() / rel); }
+    std::set<std::string> names_in(const std::string& rel) const { return test::names_in_folder(root() / rel); }
     // The shell's current directory is the long-named folder.
     void start_in_folder(const std::string& tail) {
         ASSERT_EQ(h.platform.files().change_directory("MYDOCU~1"), platform::DosError::none);

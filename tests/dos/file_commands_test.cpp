@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "buffer/text_buffer.h"
 #include "platform/dos_fs.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 #include "support/text_layout.h"
 
 namespace koz {
@@ -20,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 struct FileCommands : ::testing::Test {
     test::EditorHarness h;
@@ -44,12 +43,7 @@ struct FileCommands : ::testing::Test {
         return h.run();
     }
 
-    std::string disk(const std::string& host_name) const {
-        std::ifstream in(h.platform.root() / host_name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string disk(const std::string& host_name) const { return h.read_file(host_name); }
     bool on_disk(const std::string& host_name) const { return fs::exists(h.platform.root() / host_name); }
     std::string row(int r) const { return h.platform.row_text(r); }
 };
@@ -166,9 +160,7 @@ TEST_F(FileCommands, SaveAndNewAsksForTheNextFile) {
         EXPECT_EQ(fresh.file_name(), c.name) << c.answer;
         EXPECT_EQ(fresh.text(), c.text) << c.answer;
         EXPECT_EQ(fresh.e.file.modified, 0) << c.answer;
-        std::ifstream in(fresh.platform.root() / "first.txt", std::ios::binary);
-        std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(saved, "x") << c.answer;
+        EXPECT_EQ(fresh.read_file("first.txt"), "x") << c.answer;
         EXPECT_EQ(fresh.platform.keys_left(), 0u) << c.answer;
     }
 }

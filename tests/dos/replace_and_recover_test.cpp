@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +12,14 @@
 #include "core/emergency_save.h"
 #include "screen/screen.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 
 namespace koz {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 struct Reliability : ::testing::Test {
     test::EditorHarness h;
@@ -29,12 +28,7 @@ struct Reliability : ::testing::Test {
         h.type(typed);
         ASSERT_TRUE(h.run());
     }
-    std::string disk(const std::string& host_name) const {
-        std::ifstream in(h.platform.root() / host_name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string disk(const std::string& host_name) const { return h.read_file(host_name); }
     bool on_disk(const std::string& host_name) const { return fs::exists(h.platform.root() / host_name); }
 };
 
@@ -58,12 +52,8 @@ TEST_F(Reliability, ReplacingAnotherFileKeepsItAsBackup) {
         fresh.type("\x16new");  // insert mode, then the text
         fresh.type(c.keys);
         fresh.run();
-        std::ifstream bak(fresh.platform.root() / "ru.bak", std::ios::binary);
-        std::string kept((std::istreambuf_iterator<char>(bak)), {});
-        EXPECT_EQ(kept, "the old file, 39 bytes long, kept safe\n") << c.how;
-        std::ifstream now(fresh.platform.root() / "ru.txt", std::ios::binary);
-        std::string written((std::istreambuf_iterator<char>(now)), {});
-        EXPECT_NE(written.find("new"), std::string::npos) << c.how;
+        EXPECT_EQ(fresh.read_file("ru.bak"), "the old file, 39 bytes long, kept safe\n") << c.how;
+        EXPECT_NE(fresh.read_file("ru.txt").find("new"), std::string::npos) << c.how;
     }
     // Backups off: no .BAK, as before.
     test::EditorHarness off;

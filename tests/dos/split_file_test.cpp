@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/editor_harness.h"
+#include "support/keys.h"
 
 namespace koz {
 namespace {
 
-constexpr uint8_t alt_s = 0x9F;
+using namespace test::keys;
 
 struct SplitHarness : test::EditorHarness {
     // Alt-S with the answer; a message is put away with a space.
@@ -20,10 +19,7 @@ struct SplitHarness : test::EditorHarness {
         ASSERT_TRUE(run());
     }
     std::string shown_message() const { return platform.row_text(1); }
-    std::string bytes(const std::string& name) const {
-        std::ifstream in(platform.root() / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string bytes(const std::string& name) const { return read_file(name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(platform.root() / name); }
 };
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "config/installation_block.h"
+#include "support/host_files.h"
 
 namespace koz::e2e {
 
@@ -58,9 +58,7 @@ public:
 
     // Changes the block inside the copied binary, as the installer would.
     bool patch(const std::function<void(InstallationBlock&)>& change) {
-        std::ifstream in(koz(), std::ios::binary);
-        std::string image((std::istreambuf_iterator<char>(in)), {});
-        in.close();
+        std::string image = test::read_host_file(koz());
         std::string key(block_key.begin(), block_key.end());
         size_t at = image.find(key);
         if (at == std::string::npos || image.find(key, at + 1) != std::string::npos) return false;
@@ -75,10 +73,7 @@ public:
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    std::string read(const std::string& name) const { return test::read_host_file(dir_ / name); }
 
 private:
     std::filesystem::path dir_;

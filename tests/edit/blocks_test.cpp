@@ -7,13 +7,13 @@
 
 #include "buffer/text_buffer.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 #include "support/text_layout.h"
 
 namespace koz {
 namespace {
 
-constexpr uint8_t ctrl_k = 0x0B;
-constexpr uint8_t ctrl_q = 0x11;
+using namespace test::keys;
 
 // Texts are written with '#' for a block marker, '~' for a place marker and '|' for the cursor.
 struct Blocks : ::testing::Test {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/edit_fixture.h"
+#include "support/keys.h"
 
 namespace koz::test {
 namespace {
@@ -236,7 +237,7 @@ TEST_F(MoveTest, NextPlaceMarkerWrapsToTheFirst) {
 }
 
 TEST_F(MoveTest, OverviewLine) {
-    constexpr uint8_t alt_o = 0x98;
+    using namespace test::keys;
     // A tiny file fills less than two cells: the keys after Alt-O are ordinary commands.
     set_text("|abc");
     h.press(alt_o);

@@ -51,6 +51,16 @@ TEST_F(PasteTest, PcCharactersTakeGraphicsEntriesLikeAFileRead) {
     EXPECT_EQ(table[static_cast<uint8_t>(text[2]) - 0x80], 0xB1);
 }
 
+// PC character 0xFF (a no-break space) marks a free entry, so no entry can hold it: it is left
+// out rather than given a free entry's code, which the next new character would then take too.
+TEST_F(PasteTest, ANoBreakSpaceIsLeftOut) {
+    set_text("|");
+    paste("\xC2\xA0\xC3\xA9");  // no-break space, é
+    const std::string text = raw();
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_EQ(h.data.block.graphics_table[static_cast<uint8_t>(text[0]) - 0x80], 0x82);
+}
+
 TEST_F(PasteTest, APasteThatDoesNotFitPutsNothingIn) {
     set_text("keep|");
     const auto table = h.data.block.graphics_table;

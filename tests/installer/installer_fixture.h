@@ -16,6 +16,7 @@
 #include "installer/console.h"
 #include "installer/installer.h"
 #include "installer/kinstall.h"
+#include "support/host_files.h"
 
 namespace koz::installer {
 
@@ -38,8 +39,8 @@ public:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     std::vector<uint8_t> read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes = test::read_host_file(path(name));
+        return {bytes.begin(), bytes.end()};
     }
     size_t entries() const {
         return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));

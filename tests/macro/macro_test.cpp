@@ -14,6 +14,7 @@
 #include "macro/macro_programs.h"
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "support/keys.h"
 #include "support/staged_platform.h"
 #include "support/text_layout.h"
 
@@ -21,7 +22,7 @@ namespace koz {
 namespace {
 
 constexpr char esc = '\x1b';
-constexpr uint8_t ctrl_v = 0x16;
+using namespace test::keys;
 
 class MacroTest : public test::StagedEditorTest {
 protected:

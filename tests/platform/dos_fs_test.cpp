@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -201,8 +200,7 @@ TEST_F(DosFsTest, SymlinkLeavingTheRootIsInvisible) {
     EXPECT_FALSE(fs.create("LINK.TXT").ok());
     EXPECT_EQ(listing(fs, "*.*", attr_directory), std::vector<std::string>{});
     EXPECT_EQ(fs.rename("LINK.TXT", "X.TXT"), DosError::file_not_found);
-    std::ifstream in(outside_ / "secret.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
+    EXPECT_EQ(test::read_host_file(outside_ / "secret.txt"), "secret");
 }
 
 TEST_F(DosFsTest, OpenReadSeekAndAppendInPlace) {

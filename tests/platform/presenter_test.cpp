@@ -9,62 +9,13 @@
 
 #include "platform/colour_map.h"
 #include "platform/cp437.h"
+#include "support/terminal_replay.h"
 
 namespace koz::platform {
 namespace {
 
-// How the terminal draws a cell: its SGR state when the cell was written or erased.
-struct Rendition {
-    std::string fg, bg;  // "" default; else the SGR parameters ("37", "38;5;231", ...)
-    bool bold = false, underline = false, reverse = false, blink = false;
-    bool known = true;   // false: the cell holds something nobody knows
-    friend bool operator==(const Rendition&, const Rendition&) = default;
-};
-
-// Applies the parameters of one SGR sequence. Anything else fails the test.
-void apply_sgr(Rendition& r, const std::vector<int>& n) {
-    for (std::size_t i = 0; i < n.size(); ++i) {
-        const int p = n[i];
-        if (p == 38 || p == 48) {
-            ASSERT_LT(i + 1, n.size());
-            const std::size_t len = n[i + 1] == 5 ? 2 : 4;
-            ASSERT_TRUE(n[i + 1] == 5 || n[i + 1] == 2);
-            ASSERT_LE(i + len, n.size() - 1);
-            std::string v = std::to_string(p);
-            for (std::size_t k = 1; k <= len; ++k) v += ";" + std::to_string(n[i + k]);
-            (p == 38 ? r.fg : r.bg) = v;
-            i += len;
-        } else if (p == 0) {
-            r = Rendition{};
-        } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-            r.fg = std::to_string(p);
-        } else if (p >= 40 && p <= 47) {
-            r.bg = std::to_string(p);
-        } else if (p == 1 || p == 22) {
-            r.bold = p == 1;
-        } else if (p == 4 || p == 24) {
-            r.underline = p == 4;
-        } else if (p == 7 || p == 27) {
-            r.reverse = p == 7;
-        } else if (p == 5 || p == 25) {
-            r.blink = p == 5;
-        } else {
-            FAIL() << "unexpected SGR " << p;
-        }
-    }
-}
-
-std::vector<int> numbers(const std::string& params) {
-    std::vector<int> out{0};
-    for (const char ch : params) {
-        if (ch == ';') {
-            out.push_back(0);
-        } else {
-            out.back() = out.back() * 10 + (ch - '0');
-        }
-    }
-    return out;
-}
+using test::Rendition;
+using test::TerminalReplay;
 
 // What a PC attribute looks like in `mode`, drawn from a reset.
 const Rendition& rendition_of(uint8_t attribute, ColourMode mode) {
@@ -75,100 +26,50 @@ const Rendition& rendition_of(uint8_t attribute, ColourMode mode) {
             std::string sgr;
             append_attribute_sgr(sgr, static_cast<uint8_t>(a), mode);
             Rendition r;
-            apply_sgr(r, numbers(sgr.substr(2, sgr.size() - 3)));
+            test::apply_sgr(r, test::csi_numbers(sgr.substr(2, sgr.size() - 3)));
             table.push_back(r);
         }
     }
     return table[attribute];
 }
 
-// Just enough of an autowrapping, colour-erasing xterm to replay the presenter's output and
-// see what the user would see. Anything it does not understand fails the test.
-class MiniTerminal {
+// The xterm replay, seen as the presenter's cells: PC attributes drawn in a colour mode.
+class XtermReplay : public TerminalReplay {
 public:
     // A terminal showing `shown`, as the previous present left it (colours unknown).
-    explicit MiniTerminal(const CellScreen& shown, ColourMode mode = ColourMode::ansi16)
-        : columns_(shown.columns), rows_(shown.rows), row_(shown.cursor_row), col_(shown.cursor_col),
-          visible_(shown.cursor_visible), mode_(mode) {
-        for (const uint16_t cell : shown.cells) {
-            glyphs_.emplace_back(cp437_to_utf8(static_cast<uint8_t>(cell)));
-            renditions_.push_back(rendition_of(static_cast<uint8_t>(cell >> 8), mode));
+    explicit XtermReplay(const CellScreen& shown, ColourMode mode = ColourMode::ansi16)
+        : TerminalReplay(Kind::xterm, shown.columns, shown.rows), mode_(mode) {
+        for (int r = 0; r < shown.rows; ++r) {
+            for (int c = 0; c < shown.columns; ++c) {
+                const uint16_t cell = shown.cells[std::size_t(r * shown.columns + c)];
+                preset_cell(r, c, std::string(cp437_to_utf8(static_cast<uint8_t>(cell))),
+                            rendition_of(static_cast<uint8_t>(cell >> 8), mode));
+            }
         }
-        rendition_.known = false;
+        preset_cursor(shown.cursor_row, shown.cursor_col, shown.cursor_visible);
     }
     // A terminal of this size with unknown content and the cursor in a bad state.
-    MiniTerminal(int columns, int rows, ColourMode mode = ColourMode::ansi16)
-        : columns_(columns), rows_(rows), glyphs_(std::size_t(columns * rows), "?"),
-          renditions_(std::size_t(columns * rows), unknown()), row_(rows - 1), col_(columns - 1),
-          pending_wrap_(true), mode_(mode) {
-        rendition_.known = false;
-    }
+    XtermReplay(int columns, int rows, ColourMode mode = ColourMode::ansi16)
+        : TerminalReplay(Kind::xterm, columns, rows), mode_(mode) {}
 
     // The colours the terminal draws in now, as an attribute; -1 when not one of them.
     int attribute() const {
         for (int a = 0; a < 256; ++a)
-            if (rendition_.known && rendition_ == rendition_of(static_cast<uint8_t>(a), mode_)) return a;
+            if (rendition().known && rendition() == rendition_of(static_cast<uint8_t>(a), mode_)) return a;
         return -1;
     }
     // Sets the colours, as if the last output had left them so.
-    void set_attribute(uint8_t attribute) { rendition_ = rendition_of(attribute, mode_); }
-
-    void feed(std::string_view bytes) {
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (c == '\n') {
-                index(1);
-                ++i;
-            } else if (c == '\r') {
-                col_ = 0;
-                pending_wrap_ = false;
-                ++i;
-            } else if (c == '\b') {
-                // Backspace from a pending wrap differs between terminals.
-                ASSERT_FALSE(pending_wrap_) << "backspace at a pending wrap";
-                col_ = std::max(col_ - 1, 0);
-                ++i;
-            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'M') {
-                index(-1);
-                i += 2;
-            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '7') {
-                ASSERT_FALSE(pending_wrap_) << "cursor saved at a pending wrap";
-                saved_ = Saved{row_, col_, rendition_};
-                i += 2;
-            } else if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '8') {
-                ASSERT_TRUE(saved_.has_value()) << "cursor restored without a save";
-                row_ = saved_->row;
-                col_ = saved_->col;
-                rendition_ = saved_->rendition;
-                pending_wrap_ = false;
-                i += 2;
-            } else if (c == 0x1B) {
-                ASSERT_LT(i + 2, bytes.size());
-                ASSERT_EQ(bytes[i + 1], '[');
-                std::size_t j = i + 2;
-                while (j < bytes.size() && bytes[j] >= 0x30 && bytes[j] <= 0x3F) ++j;
-                ASSERT_LT(j, bytes.size());
-                csi(std::string(bytes.substr(i + 2, j - i - 2)), bytes[j]);
-                i = j + 1;
-            } else {
-                ASSERT_FALSE(c < 0x20 || c == 0x7F) << "raw control byte " << int(c);
-                const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-                put(std::string(bytes.substr(i, len)));
-                i += len;
-            }
-            if (::testing::Test::HasFatalFailure()) return;
-        }
-    }
+    void set_attribute(uint8_t attribute) { preset_rendition(rendition_of(attribute, mode_)); }
 
     void expect_shows(const CellScreen& wanted) const {
-        ASSERT_EQ(glyphs_.size(), wanted.cells.size());
+        ASSERT_EQ(std::size_t(columns() * rows()), wanted.cells.size());
         int wrong = 0;
-        for (std::size_t i = 0; i < glyphs_.size() && wrong < 5; ++i) {
+        for (std::size_t i = 0; i < wanted.cells.size() && wrong < 5; ++i) {
+            const int row = static_cast<int>(i) / columns(), col = static_cast<int>(i) % columns();
             const auto code = static_cast<uint8_t>(wanted.cells[i]);
             const Rendition want = rendition_of(static_cast<uint8_t>(wanted.cells[i] >> 8), mode_);
-            const Rendition& have = renditions_[i];
-            bool same = glyphs_[i] == cp437_to_utf8(code) && have.known;
+            const Rendition& have = rendition(row, col);
+            bool same = glyph(row, col) == cp437_to_utf8(code) && have.known;
             // A space shows only its background (and reverse or underline, if any).
             if (same && code == ' ') {
                 same = have.bg == want.bg && have.reverse == want.reverse && have.underline == want.underline;
@@ -177,203 +78,32 @@ public:
             }
             if (!same) {
                 ++wrong;
-                ADD_FAILURE() << "cell " << i << " (row " << i / std::size_t(columns_) << ", column "
-                              << i % std::size_t(columns_) << ") shows '" << glyphs_[i] << "' fg " << have.fg
-                              << " bg " << have.bg << (have.known ? "" : " unknown") << ", wanted '"
-                              << cp437_to_utf8(code) << "' fg " << want.fg << " bg " << want.bg;
+                ADD_FAILURE() << "cell " << i << " (row " << row << ", column " << col << ") shows '"
+                              << glyph(row, col) << "' fg " << have.fg << " bg " << have.bg
+                              << (have.known ? "" : " unknown") << ", wanted '" << cp437_to_utf8(code) << "' fg "
+                              << want.fg << " bg " << want.bg;
             }
         }
-        EXPECT_EQ(row_, wanted.cursor_row);
-        EXPECT_EQ(col_, wanted.cursor_col);
-        EXPECT_FALSE(pending_wrap_);
-        EXPECT_EQ(visible_, wanted.cursor_visible);
-        EXPECT_FALSE(scrolled_);
+        EXPECT_EQ(cursor_row(), wanted.cursor_row);
+        EXPECT_EQ(cursor_col(), wanted.cursor_col);
+        EXPECT_FALSE(wrap_pending());
+        EXPECT_EQ(cursor_visible(), wanted.cursor_visible);
+        EXPECT_FALSE(scrolled());
     }
-
-    const std::string& glyph(int row, int col) const { return glyphs_[std::size_t(row * columns_ + col)]; }
 
 private:
-    static Rendition unknown() {
-        Rendition r;
-        r.known = false;
-        return r;
-    }
-    // What an erased cell looks like: the background in force, nothing else.
-    Rendition erased() const {
-        Rendition r;
-        r.bg = rendition_.bg;
-        r.known = rendition_.known;
-        return r;
-    }
-
-    void csi(const std::string& params, char final) {
-        if (params == "?25" && (final == 'h' || final == 'l')) {
-            visible_ = final == 'h';
-            return;
-        }
-        const std::vector<int> n = numbers(params);
-        const int count = std::max(n[0], 1);
-        switch (final) {
-            case 'H':
-                row_ = std::max(n[0], 1) - 1;
-                col_ = n.size() > 1 ? std::max(n[1], 1) - 1 : 0;
-                pending_wrap_ = false;
-                break;
-            case 'G':
-                col_ = std::max(n[0], 1) - 1;
-                pending_wrap_ = false;
-                break;
-            case 'A':
-            case 'B':
-            case 'C':
-            case 'D':
-                // Relative moves from a pending wrap differ between terminals.
-                ASSERT_FALSE(pending_wrap_) << "relative move at a pending wrap";
-                if (final == 'A') row_ = std::max(row_ - count, 0);
-                if (final == 'B') row_ = std::min(row_ + count, rows_ - 1);
-                if (final == 'C') col_ = std::min(col_ + count, columns_ - 1);
-                if (final == 'D') col_ = std::max(col_ - count, 0);
-                break;
-            case 'J':
-                ASSERT_EQ(params, "2");
-                std::fill(glyphs_.begin(), glyphs_.end(), " ");
-                std::fill(renditions_.begin(), renditions_.end(), erased());
-                break;
-            case 'K': {
-                ASSERT_EQ(params, "");
-                ASSERT_FALSE(pending_wrap_) << "erase at a pending wrap";
-                const auto start = std::size_t(row_ * columns_);
-                std::fill(glyphs_.begin() + std::ptrdiff_t(start + std::size_t(col_)),
-                          glyphs_.begin() + std::ptrdiff_t(start + std::size_t(columns_)), " ");
-                std::fill(renditions_.begin() + std::ptrdiff_t(start + std::size_t(col_)),
-                          renditions_.begin() + std::ptrdiff_t(start + std::size_t(columns_)), erased());
-                break;
-            }
-            case 'm': apply_sgr(rendition_, n); break;
-            case '@':
-            case 'P': {
-                ASSERT_EQ(params, "");
-                pending_wrap_ = false;
-                const auto start = std::size_t(row_ * columns_);
-                auto g = glyphs_.begin() + std::ptrdiff_t(start);
-                auto a = renditions_.begin() + std::ptrdiff_t(start);
-                if (final == '@') {
-                    std::copy_backward(g + col_, g + columns_ - 1, g + columns_);
-                    std::copy_backward(a + col_, a + columns_ - 1, a + columns_);
-                    g[col_] = "?";
-                    a[col_] = unknown();
-                } else {
-                    std::copy(g + col_ + 1, g + columns_, g + col_);
-                    std::copy(a + col_ + 1, a + columns_, a + col_);
-                    g[columns_ - 1] = "?";
-                    a[columns_ - 1] = unknown();
-                }
-                break;
-            }
-            case 'L':
-            case 'M': {
-                // Lines inserted or deleted at the cursor's row, within the margins; the cursor
-                // goes to the first column, and the lines that come in are erased.
-                ASSERT_TRUE(row_ >= top_ && row_ <= bottom_);
-                const int lines = std::min(count, bottom_ - row_ + 1);
-                auto cell = [&](int r) { return std::ptrdiff_t(r * columns_); };
-                if (final == 'M') {
-                    std::copy(glyphs_.begin() + cell(row_ + lines), glyphs_.begin() + cell(bottom_ + 1),
-                              glyphs_.begin() + cell(row_));
-                    std::copy(renditions_.begin() + cell(row_ + lines), renditions_.begin() + cell(bottom_ + 1),
-                              renditions_.begin() + cell(row_));
-                    clear_rows(bottom_ + 1 - lines, lines);
-                } else {
-                    std::copy_backward(glyphs_.begin() + cell(row_), glyphs_.begin() + cell(bottom_ + 1 - lines),
-                                       glyphs_.begin() + cell(bottom_ + 1));
-                    std::copy_backward(renditions_.begin() + cell(row_),
-                                       renditions_.begin() + cell(bottom_ + 1 - lines),
-                                       renditions_.begin() + cell(bottom_ + 1));
-                    clear_rows(row_, lines);
-                }
-                col_ = 0;
-                pending_wrap_ = false;
-                break;
-            }
-            case 'r':
-                // Margins; like xterm, setting them homes the cursor.
-                top_ = params.empty() ? 0 : std::max(n[0], 1) - 1;
-                bottom_ = params.empty() || n.size() < 2 ? rows_ - 1 : std::max(n[1], 1) - 1;
-                row_ = col_ = 0;
-                pending_wrap_ = false;
-                break;
-            default: FAIL() << "unexpected CSI " << params << final;
-        }
-    }
-
-    void put(const std::string& glyph) {
-        ASSERT_TRUE(rendition_.known) << "character written with colours not set";
-        if (pending_wrap_) {
-            pending_wrap_ = false;
-            col_ = 0;
-            if (++row_ == rows_) {
-                scrolled_ = true;
-                row_ = rows_ - 1;
-            }
-        }
-        glyphs_[std::size_t(row_ * columns_ + col_)] = glyph;
-        renditions_[std::size_t(row_ * columns_ + col_)] = rendition_;
-        if (col_ == columns_ - 1) {
-            pending_wrap_ = true;
-        } else {
-            ++col_;
-        }
-    }
-
-    // Line feed (+1) or reverse index (-1): at the margin the region scrolls, and the
-    // row it clears holds nothing known.
-    void index(int direction) {
-        ASSERT_FALSE(pending_wrap_ && direction > 0) << "line feed at a pending wrap";
-        pending_wrap_ = false;
-        const int margin = direction > 0 ? bottom_ : top_;
-        if (row_ != margin) {
-            row_ = std::clamp(row_ + direction, 0, rows_ - 1);
-            return;
-        }
-        auto cell = [&](int r) { return std::size_t(r * columns_); };
-        if (direction > 0) {
-            for (int r = top_; r < bottom_; ++r) {
-                std::copy_n(glyphs_.begin() + cell(r + 1), columns_, glyphs_.begin() + cell(r));
-                std::copy_n(renditions_.begin() + cell(r + 1), columns_, renditions_.begin() + cell(r));
-            }
-        } else {
-            for (int r = bottom_; r > top_; --r) {
-                std::copy_n(glyphs_.begin() + cell(r - 1), columns_, glyphs_.begin() + cell(r));
-                std::copy_n(renditions_.begin() + cell(r - 1), columns_, renditions_.begin() + cell(r));
-            }
-        }
-        clear_rows(margin, 1);
-    }
-
-    // Rows a scroll brings in: blank in the background in force, like an erase.
-    void clear_rows(int first, int count) {
-        const auto start = std::ptrdiff_t(first * columns_), end = std::ptrdiff_t((first + count) * columns_);
-        std::fill(glyphs_.begin() + start, glyphs_.begin() + end, " ");
-        std::fill(renditions_.begin() + start, renditions_.begin() + end, erased());
-    }
-
-    struct Saved {
-        int row, col;
-        Rendition rendition;
-    };
-    std::optional<Saved> saved_;
-
-    int columns_, rows_;
-    int top_ = 0, bottom_ = rows_ - 1;
-    std::vector<std::string> glyphs_;
-    std::vector<Rendition> renditions_;
-    int row_ = 0, col_ = 0;
-    bool pending_wrap_ = false;
-    bool visible_ = true;
-    bool scrolled_ = false;
     ColourMode mode_;
-    Rendition rendition_;
 };
+
+// Presents `wanted` over `shown` and checks that a terminal showing `shown` ends up showing
+// exactly `wanted`; the bytes sent.
+std::string replayed_present(const CellScreen& shown, const CellScreen& wanted) {
+    const std::string out = present(shown, wanted);
+    XtermReplay term(shown);
+    term.feed(out);
+    term.expect_shows(wanted);
+    return out;
+}
 
 CellScreen blank(int columns, int rows) {
     CellScreen s;
@@ -472,7 +202,7 @@ TEST(Presenter, AttributesInEachColourMode) {
         set(wanted, 1, 1, static_cast<uint16_t>(c.attribute << 8 | 'x'));
         EXPECT_EQ(present(shown, wanted, c.mode), "\n\x1B[C\x1B[" + std::string(c.sgr) + "mx\x1B[H")
             << int(c.mode) << " " << int(c.attribute);
-        MiniTerminal fresh(4, 2, c.mode);
+        XtermReplay fresh(4, 2, c.mode);
         fresh.feed(present_full(wanted, c.mode));
         fresh.expect_shows(wanted);
     }
@@ -491,10 +221,7 @@ TEST(Presenter, OneRowScrollsMoveTheRegion) {
         }
         const int new_row = shift > 0 ? 23 : 1;
         for (int c = 0; c < 80; ++c) set(wanted, new_row, c, 0x0700 | 'n');
-        const std::string out = present(shown, wanted);
-        MiniTerminal term(shown);
-        term.feed(out);
-        term.expect_shows(wanted);
+        const std::string out = replayed_present(shown, wanted);
         EXPECT_LT(out.size(), 200u) << "shift " << shift;
     }
 }
@@ -506,10 +233,7 @@ TEST(Presenter, PageScrollKeepsTheOverlapRows) {
     CellScreen wanted = noise(80, 25, 8);
     std::copy_n(shown.cells.begin() + 22 * 80, 2 * 80, wanted.cells.begin() + 1 * 80);
     std::copy_n(shown.cells.begin(), 80, wanted.cells.begin());
-    const std::string out = present(shown, wanted);
-    MiniTerminal term(shown);
-    term.feed(out);
-    term.expect_shows(wanted);
+    const std::string out = replayed_present(shown, wanted);
     EXPECT_NE(out.find("\x1B[2;24r"), std::string::npos);
 }
 
@@ -523,10 +247,7 @@ TEST(Presenter, TypingAndDeletingInsideARowShiftTheTail) {
         CellScreen wanted = blank(80, 25);
         std::string now = del ? line.substr(0, 30) + line.substr(31) : line.substr(0, 30) + "X" + line.substr(30);
         for (size_t c = 0; c < now.size(); ++c) set(wanted, 5, static_cast<int>(c), static_cast<uint16_t>(0x0700 | now[c]));
-        const std::string out = present(shown, wanted);
-        MiniTerminal term(shown);
-        term.feed(out);
-        term.expect_shows(wanted);
+        const std::string out = replayed_present(shown, wanted);
         EXPECT_LT(out.size(), 40u) << "delete " << del;
     }
 }
@@ -534,7 +255,7 @@ TEST(Presenter, TypingAndDeletingInsideARowShiftTheTail) {
 TEST(Presenter, AllGlyphsGoOutAsUtf8) {
     CellScreen wanted = blank(16, 16);
     for (int code = 0; code < 256; ++code) set(wanted, code / 16, code % 16, static_cast<uint16_t>(0x0700 | code));
-    MiniTerminal term(16, 16);
+    XtermReplay term(16, 16);
     term.feed(present_full(wanted));
     term.expect_shows(wanted);
     EXPECT_EQ(term.glyph(0, 0), " ");
@@ -571,9 +292,7 @@ TEST(Presenter, TerminalEndsUpShowingWanted) {
 
     for (const auto& [name, wanted] : cases) {
         SCOPED_TRACE(name);
-        MiniTerminal term(base);
-        term.feed(present(base, wanted));
-        term.expect_shows(wanted);
+        replayed_present(base, wanted);
     }
 }
 
@@ -582,7 +301,7 @@ TEST(Presenter, SizeChangeOrEmptyShownRepaintsEverything) {
     wanted.cursor_row = 7;
     wanted.cursor_col = 29;
     for (const CellScreen& shown : {noise(20, 6, 3), CellScreen{}}) {
-        MiniTerminal term(30, 8);
+        XtermReplay term(30, 8);
         term.feed(present(shown, wanted));
         term.expect_shows(wanted);
     }
@@ -718,7 +437,7 @@ TEST(Presenter, RandomScreensReplayExactly) {
         for (int step = 0; step < 6; ++step) {
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
             const CellScreen wanted = maker.edit(shown);
-            MiniTerminal term(shown, mode);
+            XtermReplay term(shown, mode);
             if (attribute >= 0) term.set_attribute(static_cast<uint8_t>(attribute));
             int after = attribute;
             const std::string out = present(shown, wanted, mode, &after);
@@ -731,7 +450,7 @@ TEST(Presenter, RandomScreensReplayExactly) {
             int full_after = -1;
             const std::string full = present_full(wanted, mode, &full_after);
             EXPECT_LE(out.size(), full.size() + 12);  // the fresh repaint may pay for one colour change less
-            MiniTerminal fresh(size.columns, size.rows, mode);
+            XtermReplay fresh(size.columns, size.rows, mode);
             fresh.feed(full);
             fresh.expect_shows(wanted);
             if (::testing::Test::HasFailure()) {
@@ -798,7 +517,7 @@ TEST(Presenter, PagingErasesBlankTails) {
     }
     int attribute = 0x07;
     const std::string out = present(shown, wanted, ColourMode::ansi16, &attribute);
-    MiniTerminal term(shown);
+    XtermReplay term(shown);
     term.set_attribute(0x07);
     term.feed(out);
     term.expect_shows(wanted);
@@ -838,7 +557,7 @@ TEST(Presenter, PagesToTheBottomRowDeleteOrInsertLines) {
         EXPECT_NE(out.find(page.scroll), std::string::npos) << out;
         EXPECT_EQ(out.find("\x1B[K"), std::string::npos) << out;
         EXPECT_EQ(out.find("\x1B[r"), std::string::npos) << "no scrolling region";
-        MiniTerminal term(shown);
+        XtermReplay term(shown);
         term.set_attribute(0x7F);
         term.feed(out);
         term.expect_shows(wanted);
@@ -859,7 +578,7 @@ TEST(Presenter, AVisitElsewhereReturnsByRestoringTheCursor) {
     const std::string out = present(shown, wanted, ColourMode::ansi16, &attribute);
     EXPECT_EQ(out, "\x1B" "7\x1B[1;43H\x1B[97;47m9\x1B" "8");
     EXPECT_EQ(attribute, 0x07);
-    MiniTerminal term(shown);
+    XtermReplay term(shown);
     term.set_attribute(0x07);
     term.feed(out);
     term.expect_shows(wanted);

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "platform/dos_fs.h"
 #include "print/print_job.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 #include "support/text_layout.h"
 
 namespace koz {
@@ -21,7 +20,7 @@ namespace fs = std::filesystem;
 using namespace print;
 using namespace print::print_flag;
 
-constexpr uint8_t ctrl_k = 0x0B;
+using namespace test::keys;
 
 // ---- Options
 
@@ -117,12 +116,7 @@ struct PrintTest : ::testing::Test {
         return h.platform.printer_bytes();
     }
 
-    std::string disk(const std::string& host_name) const {
-        std::ifstream in(h.platform.root() / host_name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string disk(const std::string& host_name) const { return h.read_file(host_name); }
 
     static void set_string(uint8_t* field, std::string_view bytes) {
         field[0] = static_cast<uint8_t>(bytes.size());

@@ -7,6 +7,7 @@
 
 #include "e2e/tmux_session.h"
 #include "platform/host_platform.h"
+#include "support/host_files.h"
 
 namespace koz {
 namespace {
@@ -45,8 +46,7 @@ TEST(PrinterPipe, BytesReachTheCommandAndItsExitStatusIsReported) {
     {
         PrinterCommand command("cat > " + e2e::quote((dir / "out.prn").string()));
         EXPECT_TRUE(print_through_host(raw));
-        std::ifstream in(dir / "out.prn", std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), raw);
+        EXPECT_EQ(test::read_host_file(dir / "out.prn"), raw);
     }
     std::filesystem::remove_all(dir);
     {

@@ -14,6 +14,7 @@
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
 #include "support/terminal_replay.h"
+#include "support/text_layout.h"
 
 namespace koz::test {
 
@@ -21,14 +22,7 @@ namespace koz::test {
 // are kept as bytes.
 class AnsiScreen : public TerminalReplay {
 public:
-    AnsiScreen(int columns, int rows) : TerminalReplay(Kind::dos_console, columns, rows, "?", unwritten_cell) {}
-
-    // 'R' for a reverse-video cell, ' ' for a normal one.
-    std::string row_reverse(int r) const {
-        std::string s;
-        for (int c = 0; c < columns_; ++c) s += static_cast<char>(attribute(r, c));
-        return s;
-    }
+    AnsiScreen(int columns, int rows) : TerminalReplay(Kind::dos_console, columns, rows) {}
 };
 
 class ScreenTest : public ::testing::Test {
@@ -57,10 +51,7 @@ protected:
 
     // The text with the cursor between `before` and `after`; stored as given (no packing).
     void load(std::string_view before, std::string_view after = "") {
-        buffer_reset(file());
-        for (char c : before) ASSERT_TRUE(put_before(file(), static_cast<uint8_t>(c)));
-        for (auto it = after.rbegin(); it != after.rend(); ++it)
-            ASSERT_TRUE(put_after(file(), static_cast<uint8_t>(*it)));
+        test::lay_out_around_cursor(file(), before, after);
         recount_lines(file(), e.cur_page_length);
     }
 

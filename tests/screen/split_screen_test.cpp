@@ -8,12 +8,12 @@
 
 #include "screen/screen_fixture.h"
 #include "support/editor_harness.h"
+#include "support/keys.h"
 
 namespace koz {
 namespace {
 
-constexpr uint8_t alt_f = 0xA1, alt_w = 0x91, alt_e = 0x92, alt_a = 0x9E;
-constexpr uint8_t ctrl_o = 0x0F, ctrl_k = 0x0B, down = 0xD0;
+using namespace test::keys;
 
 std::string numbered_lines(char tag, int n) {
     std::string s;

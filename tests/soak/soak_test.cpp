@@ -14,7 +14,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -29,6 +28,7 @@
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "support/host_files.h"
 
 namespace koz::test {
 namespace {
@@ -154,11 +154,6 @@ std::string expected_plain(const Editor& e) {
     return out;
 }
 
-std::string read_all(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 using NextAction = std::function<std::optional<Action>()>;  // nullopt: stop here
 
 class SoakRun {
@@ -207,7 +202,7 @@ public:
         e_.backup_pending = false;
         const uint32_t count = f.text_end + 1 - f.after_start;
         if (!write_range(e_, f.after_start, count, false)) return std::nullopt;  // e.g. nothing but markers
-        const std::string written = read_all(platform_.root() / "soak.out");
+        const std::string written = test::read_host_file(platform_.root() / "soak.out");
         if (f.file_mode != 'W') {
             if (written != expected_plain(e_)) return "the save differs from the buffer's text";
             return std::nullopt;
@@ -218,7 +213,7 @@ public:
         move_back_to(f, f.text_start);
         set_name("C:\\SOAK2.OUT");
         if (!write_range(e_, f.after_start, f.text_end + 1 - f.after_start, false) ||
-            read_all(platform_.root() / "soak2.out") != written)
+            test::read_host_file(platform_.root() / "soak2.out") != written)
             return "the saved document does not save back to the same bytes";
         return std::nullopt;
     }

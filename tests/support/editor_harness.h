@@ -11,6 +11,7 @@
 #include "core/editor.h"
 #include "core/startup.h"
 #include "platform/scripted_platform.h"
+#include "support/host_files.h"
 
 namespace koz::test {
 
@@ -61,6 +62,8 @@ struct EditorHarness {
     void write_file(const std::string& name, const std::string& bytes) {
         std::ofstream(platform.root() / name, std::ios::binary) << bytes;
     }
+    // A file in the platform's folder, whole; empty when it cannot be read.
+    std::string read_file(const std::string& name) const { return read_host_file(platform.root() / name); }
 
     // The text of the current file, packed pairs expanded, without the gap.
     std::string text() const {

@@ -6,10 +6,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
+
+#include "support/host_files.h"
 
 namespace koz::test {
 
@@ -24,22 +24,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root_); }
 
-    void put(const std::string& rel, const std::string& bytes) {
-        const std::filesystem::path p = root_ / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& rel) const {
-        std::ifstream in(root_ / rel, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    std::set<std::string> names_in(const std::string& rel) const {
-        std::set<std::string> out;
-        for (const auto& e : std::filesystem::directory_iterator(root_ / rel)) {
-            out.insert(e.path().filename().string());
-        }
-        return out;
-    }
+    void put(const std::string& rel, const std::string& bytes) { write_host_file(root_ / rel, bytes); }
+    std::string get(const std::string& rel) const { return read_host_file(root_ / rel); }
+    std::set<std::string> names_in(const std::string& rel) const { return names_in_folder(root_ / rel); }
 
     std::filesystem::path root_;
 

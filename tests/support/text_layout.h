@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,17 @@ void lay_out_coded_text(FileState& f, std::string_view with_cursor, Code code) {
             ASSERT_TRUE(put_before(f, code(c))) << with_cursor;
     }
     if (with_cursor.find('|') != std::string_view::npos) move_back_to(f, cursor);
+}
+
+// Stores `before` ahead of the cursor and `after` behind it, byte for byte (no packing).
+inline void lay_out_around_cursor(FileState& f, std::span<const uint8_t> before, std::span<const uint8_t> after) {
+    buffer_reset(f);
+    for (const uint8_t c : before) ASSERT_TRUE(put_before(f, c));
+    for (auto it = after.rbegin(); it != after.rend(); ++it) ASSERT_TRUE(put_after(f, *it));
+}
+inline void lay_out_around_cursor(FileState& f, std::string_view before, std::string_view after) {
+    auto bytes = [](std::string_view s) { return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+    lay_out_around_cursor(f, bytes(before), bytes(after));
 }
 
 // Stores the bytes as given (a byte 0xA0-0xFF is a packed pair) with the cursor at '|', and
