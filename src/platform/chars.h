@@ -12,6 +12,8 @@ constexpr uint8_t to_control(uint8_t k) { return (k >= 0x40 && k <= 0x5F) ? stat
 // A letter plain, shifted or with Ctrl as one control code: "a", "A" and ^A alike.
 constexpr uint8_t control_key(uint8_t k) { return to_control(ascii_upper(k)); }
 
+inline constexpr uint8_t ascii_bell = 0x07;
+
 constexpr bool ascii_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 constexpr bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
 

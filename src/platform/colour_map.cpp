@@ -48,7 +48,6 @@ constexpr std::array<int, 16> nearest_indexes = [] {
     return result;
 }();
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
 
 // PC colours run blue-green-red in their low bits, ANSI colours red-green-blue.
 int ansi_colour(unsigned pc) { return static_cast<int>(((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2)); }
@@ -172,6 +171,17 @@ void append_attribute_sgr(std::string& out, uint8_t attribute, ColourMode mode) 
     }
     if ((attribute & 0x80) != 0) out += ";5";
     out += 'm';
+}
+
+void append_number(std::string& out, int n) {
+    char digits[12];
+    int len = 0;
+    auto u = static_cast<unsigned>(n);
+    do {
+        digits[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    while (len > 0) out += digits[--len];
 }
 
 }  // namespace koz::platform

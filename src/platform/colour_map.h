@@ -27,4 +27,7 @@ void append_attribute_change(std::string& out, int from, uint8_t to, ColourMode 
 // cell (reverse or underlined spaces on a monochrome terminal).
 int erase_colour(uint8_t attribute, ColourMode mode);
 
+// Appends n in decimal, as the numbers of an escape sequence are written.
+void append_number(std::string& out, int n);
+
 }  // namespace koz::platform

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/command_line.h"
+#include "platform/chars.h"
 #include "platform/cp437.h"
 #include "platform/host_terminal.h"
 
@@ -305,16 +306,10 @@ bool HostPlatform::wait_for_event_after_key(uint32_t ms) {
 // Num Lock reads as off where the terminal does not tell: its keypad then sends grey + and -
 // apart only when Num Lock is off.
 uint8_t HostPlatform::bios_shift_state() {
-    constexpr uint8_t num_lock = 0x20;
-    return terminal_->num_lock().value_or(false) ? num_lock : 0;
+    return terminal_->num_lock().value_or(false) ? shift_num_lock : 0;
 }
 
-std::string HostPlatform::take_paste() {
-    if (pastes_.empty()) return {};
-    std::string text = std::move(pastes_.front());
-    pastes_.pop_front();
-    return text;
-}
+std::string HostPlatform::take_paste() { return take_oldest(pastes_); }
 
 void HostPlatform::use_profile(const TerminalProfile& profile) {
     decoder_.set_terminal_keys(profile.keys);
@@ -331,8 +326,7 @@ bool HostPlatform::take_resize() {
 
 void HostPlatform::console_output(uint8_t byte) {
     // The bell draws nothing: a direct-video picture keeps going to the terminal around it.
-    constexpr uint8_t bell = 0x07;
-    if (byte == bell) {
+    if (byte == ascii_bell) {
         terminal_->write("\a");
         return;
     }

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/presenter.h"
 #include "platform/terminal_profile.h"
+#include "platform/text_queue.h"
 
 namespace koz::platform {
 
@@ -73,7 +74,7 @@ private:
     bool open_ = false;
     int printer_fd_ = -1;
     int printer_pid_ = -1;
-    std::deque<std::string> pastes_;  // texts of the paste keys in keys_, oldest first
+    TextQueue pastes_;  // texts of the paste keys in keys_, oldest first
     std::optional<Millis> last_key_at_;  // when the newest key arrived
     ColourMode colours_ = ColourMode::ansi16;
     int shown_attribute_ = -1;  // the attribute the terminal draws in now (-1: not known)

@@ -413,11 +413,6 @@ void KeyDecoder::set_terminal_keys(std::vector<KeySequence> keys) {
     terminal_keys_ = std::move(keys);
 }
 
-std::string KeyDecoder::take_paste() {
-    if (pastes_.empty()) return {};
-    std::string text = std::move(pastes_.front());
-    pastes_.pop_front();
-    return text;
-}
+std::string KeyDecoder::take_paste() { return take_oldest(pastes_); }
 
 }  // namespace koz::platform

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos_types.h"
+#include "platform/text_queue.h"
 
 namespace koz::platform {
 
@@ -70,7 +71,7 @@ private:
     bool accept_pc_characters_ = false;
     bool in_paste_ = false;
     std::string paste_;  // the paste being collected
-    std::deque<std::string> pastes_;  // handed out as paste_key, not yet taken
+    TextQueue pastes_;  // handed out as paste_key, not yet taken
 };
 
 }  // namespace koz::platform

@@ -23,6 +23,8 @@ struct DosDate {
 };
 // The scan code of the key that stands for a bracketed paste; no PC key has it.
 inline constexpr uint8_t paste_scan = 0x7E;
+// The Num Lock bit of the BIOS shift state.
+inline constexpr uint8_t shift_num_lock = 0x20;
 
 struct DosTime {
     uint8_t hour = 0, minute = 0, second = 0, hundredths = 0;

@@ -17,17 +17,6 @@ namespace {
 
 constexpr std::string_view csi = "\x1B[";
 
-void append_number(std::string& out, int n) {
-    char digits[12];
-    int len = 0;
-    auto u = static_cast<unsigned>(n);
-    do {
-        digits[len++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    while (len > 0) out += digits[--len];
-}
-
 struct Position {
     int row = 0, col = 0;
     friend bool operator==(const Position&, const Position&) = default;

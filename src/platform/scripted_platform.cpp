@@ -81,12 +81,7 @@ void ScriptedPlatform::paste(std::string text) {
     pastes_.push_back(std::move(text));
 }
 
-std::string ScriptedPlatform::take_paste() {
-    if (pastes_.empty()) return {};
-    std::string text = std::move(pastes_.front());
-    pastes_.pop_front();
-    return text;
-}
+std::string ScriptedPlatform::take_paste() { return take_oldest(pastes_); }
 
 void ScriptedPlatform::wait_for_event() {
     if (keys_.empty()) throw ScriptIdle{};

@@ -12,6 +12,7 @@
 
 #include "platform/dos_fs.h"
 #include "platform/platform.h"
+#include "platform/text_queue.h"
 
 namespace koz::platform {
 
@@ -83,7 +84,7 @@ private:
     DosError exec_result_ = DosError::none;
     bool printer_available_ = true;
     bool resized_ = false;
-    std::deque<std::string> pastes_;
+    TextQueue pastes_;
     bool pc_characters_ = false;
     bool printer_fails_ = false;
     std::vector<uint16_t> printer_writes_;

@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint8_t scan_grey_minus = 0x4A;
 constexpr uint8_t scan_grey_plus = 0x4E;
-constexpr uint8_t num_lock = 0x20;
 
 }  // namespace
 
@@ -30,7 +29,7 @@ std::optional<uint8_t> read_keyboard_nowait(Editor& e) {
     platform::BiosKey k = p.bios_read_key();
     if (k.ch == 0) return extended(k.scan);
     if (k.scan == scan_grey_minus || k.scan == scan_grey_plus) {
-        if (p.bios_shift_state() & num_lock) return k.ch;
+        if (p.bios_shift_state() & platform::shift_num_lock) return k.ch;
         return static_cast<uint8_t>(k.scan | 0x80);
     }
     return k.ch;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/chars.h"
 #include "screen/screen.h"
 #include "screen/screen_geometry.h"
 #include "screen/split_screen.h"
@@ -15,7 +16,6 @@ using namespace screen_detail;
 namespace {
 
 constexpr uint8_t backspace = 0x08;
-constexpr uint8_t bell = 0x07;
 // The DOS screen save block: 0x2D6 paragraphs.
 constexpr uint32_t dos_screen_cells = 5808;
 
@@ -301,7 +301,7 @@ void clear_screen(Editor& e) {
     e.platform.video().set_cursor(0, 0);
 }
 
-void ring_bell(Editor& e) { send(e, bell); }
+void ring_bell(Editor& e) { send(e, ascii_bell); }
 
 void hide_cursor(Editor& e) {
     if (e.ibm()) e.platform.video().set_cursor(clamp_byte(rows(e) + 1), 0);
