@@ -186,6 +186,33 @@ TEST_P(SplitScreenPaths, GraphicsTableThatCoversTheLowerWindowGivesItBack) {
     EXPECT_EQ(h.word(1), "b2");
 }
 
+// On an odd short screen the table and the help menus shown in the lower window, and the
+// sign-on in the upper one, run into the row below both windows: it is empty again when they go.
+TEST_P(SplitScreenPaths, InformationScreensLeaveTheRowBelowBothWindowsEmpty) {
+    SplitHarness h(GetParam());
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    start_short(h, 11, "A.TXT,B.TXT");
+    h.press({alt_w, alt_f});
+    ASSERT_EQ(h.e.screen.window_lines, 5);
+    const std::vector<uint8_t> screens[] = {{alt_g, 0x1B}, {0x0A, ' '}, {0x0A, 'Q', ' '}};
+    for (const auto& keys : screens) {
+        for (uint8_t k : keys) h.EditorHarness::press(k);
+        ASSERT_TRUE(h.run());
+        EXPECT_EQ(h.row(10), std::string(80, ' ')) << int{keys[0]};
+        EXPECT_EQ(h.row(5).substr(0, 9), "*C:A.TXT ") << int{keys[0]};
+        EXPECT_EQ(h.word(6), "a1") << int{keys[0]};
+        EXPECT_EQ(h.word(9), "a4") << int{keys[0]};
+        EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ") << int{keys[0]};
+        EXPECT_EQ(h.word(4), "b4") << int{keys[0]};
+    }
+    // From the upper window the sign-on runs past both windows.
+    h.press({alt_f, 0x1B, 0x1B, 'I', ' '});
+    EXPECT_EQ(h.row(10), std::string(80, ' '));
+    EXPECT_EQ(h.word(6), "a1");
+    EXPECT_EQ(h.word(1), "b1");
+}
+
 // Where the table fits in the upper window the lower one is not touched: under ^OW it keeps
 // the picture taken when the screen was divided.
 TEST_P(SplitScreenPaths, GraphicsTableOnATallSplitLeavesTheLowerWindowAlone) {
