@@ -1,5 +1,6 @@
 // Alt-G: the table of graphics characters. Text code 0x80 + i stands for the PC character in
 // entry i; the screen shows the table, a key inserts its entry, "=" changes one, "-" frees them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "edit/insert_delete.h"
 #include "screen/markup_text.h"
 #include "screen/screen.h"
+#include "screen/split_screen.h"
 
 namespace koz {
 
@@ -60,7 +62,8 @@ std::string graphics_screen_text() {
     return s;
 }
 
-void show_graphics_screen(Editor& e) {
+// Shows the table at the first text row; returns the rows it fills.
+int show_graphics_screen(Editor& e) {
     static const std::string text = graphics_screen_text();
     std::vector<uint8_t> screen = markup_from_text(text);
     size_t next = 0;
@@ -76,6 +79,13 @@ void show_graphics_screen(Editor& e) {
         b = c == graphics_entry_free ? ' ' : c == first_graphics_code ? 'C' : c;
     }
     show_top_text(e, screen.data());
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// On a short split screen the table ran on into the lower window, which is drawn again.
+void leave_graphics_screen(Editor& e, int rows) {
+    redraw_lower_if_covered(e, rows);
+    request_redraw(e, level_window);
 }
 
 // While the new character is awaited a terminal gives typed PC characters (such as ╬) as their
@@ -128,17 +138,17 @@ void cmd_graphics_char(Editor& e, uint8_t) {
         }
     }
     for (;;) {
-        show_graphics_screen(e);
+        const int rows = show_graphics_screen(e);
         for (;;) {
             const uint8_t k = get_key(e);
             if (k == key::esc || k == ' ') {
-                request_redraw(e, level_window);
+                leave_graphics_screen(e, rows);
                 return;
             }
             if (k == '-') {
                 for (size_t i = 0; i <= last_changeable; ++i)
                     if (may_free(e, i)) table[i] = graphics_entry_free;
-                request_redraw(e, level_window);
+                leave_graphics_screen(e, rows);
                 return;
             }
             if (k == '=') {
@@ -148,7 +158,7 @@ void cmd_graphics_char(Editor& e, uint8_t) {
             const int index = entry_of_key(k);
             if (index < 0 || table[static_cast<size_t>(index)] == graphics_entry_free) continue;
             type_char(e, static_cast<uint8_t>(first_graphics_code + index));
-            request_redraw(e, level_window);
+            leave_graphics_screen(e, rows);
             return;
         }
     }

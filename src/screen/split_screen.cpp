@@ -141,8 +141,12 @@ void redraw_screen(Editor& e) {
 
 void redraw_lower_if_covered(Editor& e, int rows) {
     ScreenState& s = e.screen;
-    if (s.lower_window_active || !(s.files_split || s.window_split)) return;
-    if (first_text_row(e) + rows <= s.window_lines) return;
+    if (!(s.files_split || s.window_split)) return;
+    // The screen row just below the last one the information screen filled.
+    const int end = (s.lower_window_active ? s.window_lines : 0) + first_text_row(e) + rows;
+    // Nothing else draws the empty row an odd screen keeps below both windows.
+    if (end > 2 * s.window_lines) erase_odd_row(e);
+    if (s.lower_window_active || end <= s.window_lines) return;
     if (s.files_split)
         draw_other_window(e);
     else

@@ -16,8 +16,9 @@ void join_windows(Editor& e);
 // After the screen was cleared (a resize, a change of output path): every window drawn again,
 // the current one last.
 void redraw_screen(Editor& e);
-// An information screen of `rows` rows printed over the upper window may have run into the
-// lower one (on a short screen): that window is drawn again.
+// An information screen of `rows` rows printed over the current window may have run on (on a
+// short screen): into the lower window, which is drawn again, or into the empty row below both
+// windows, which is cleared. The current window is left to the caller's redraw.
 void redraw_lower_if_covered(Editor& e, int rows);
 // At exit: the terminal is asked for the shape it had before the screen-mode keys changed it.
 void undo_screen_modes(Editor& e);

@@ -148,6 +148,88 @@ TEST_P(SplitScreenPaths, CtrlOQHidesTheHeaderOfBothFileWindows) {
     EXPECT_EQ(h.word(13), "a1");
 }
 
+// A split screen of `rows` rows from the start, on either path.
+void start_short(SplitHarness& h, int rows, const std::string& files) {
+    h.platform.resize_terminal(80, rows);
+    h.data.block.screen_lines = static_cast<uint8_t>(rows);
+    ASSERT_TRUE(h.start(files));
+    ASSERT_TRUE(h.run());
+}
+
+// The graphics table runs from the upper window into the lower one on a short screen: however
+// Alt-G ends, both windows and their headers are whole again.
+TEST_P(SplitScreenPaths, GraphicsTableThatCoversTheLowerWindowGivesItBack) {
+    SplitHarness h(GetParam());
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    start_short(h, 8, "A.TXT,B.TXT");
+    h.press({alt_w});
+    ASSERT_EQ(h.e.screen.window_lines, 4);
+    // Esc, a key that types its entry, "=" with a change then space, and "-".
+    for (const std::string keys : {"\x1B", "a", "=c\r ", "-"}) {
+        h.EditorHarness::press(alt_g);
+        h.type(keys);
+        ASSERT_TRUE(h.run());
+        EXPECT_EQ(h.row(0).substr(1, 8), "C:B.TXT ") << keys;
+        EXPECT_EQ(h.word(2), "b2") << keys;
+        EXPECT_EQ(h.word(3), "b3") << keys;
+        EXPECT_EQ(h.row(4).substr(0, 9), "*C:A.TXT ") << keys;
+        EXPECT_EQ(h.word(5), "a1") << keys;
+        EXPECT_EQ(h.word(6), "a2") << keys;
+    }
+
+    // ^OW: the lower picture is taken again, from the cursor line.
+    h.press({down, ctrl_o, 'W', alt_g, 0x1B});
+    EXPECT_EQ(h.row(4).substr(0, 12), "-C:B.TXT  /A");
+    EXPECT_EQ(h.word(5), "b2");
+    EXPECT_EQ(h.word(6), "b3");
+    EXPECT_EQ(h.word(1), "b2");
+}
+
+// On an odd short screen the table and the help menus shown in the lower window, and the
+// sign-on in the upper one, run into the row below both windows: it is empty again when they go.
+TEST_P(SplitScreenPaths, InformationScreensLeaveTheRowBelowBothWindowsEmpty) {
+    SplitHarness h(GetParam());
+    h.write_file("a.txt", numbered_lines('a', 30));
+    h.write_file("b.txt", numbered_lines('b', 30));
+    start_short(h, 11, "A.TXT,B.TXT");
+    h.press({alt_w, alt_f});
+    ASSERT_EQ(h.e.screen.window_lines, 5);
+    const std::vector<uint8_t> screens[] = {{alt_g, 0x1B}, {0x0A, ' '}, {0x0A, 'Q', ' '}};
+    for (const auto& keys : screens) {
+        for (uint8_t k : keys) h.EditorHarness::press(k);
+        ASSERT_TRUE(h.run());
+        EXPECT_EQ(h.row(10), std::string(80, ' ')) << int{keys[0]};
+        EXPECT_EQ(h.row(5).substr(0, 9), "*C:A.TXT ") << int{keys[0]};
+        EXPECT_EQ(h.word(6), "a1") << int{keys[0]};
+        EXPECT_EQ(h.word(9), "a4") << int{keys[0]};
+        EXPECT_EQ(h.row(0).substr(0, 9), "*C:B.TXT ") << int{keys[0]};
+        EXPECT_EQ(h.word(4), "b4") << int{keys[0]};
+    }
+    // From the upper window the sign-on runs past both windows.
+    h.press({alt_f, 0x1B, 0x1B, 'I', ' '});
+    EXPECT_EQ(h.row(10), std::string(80, ' '));
+    EXPECT_EQ(h.word(6), "a1");
+    EXPECT_EQ(h.word(1), "b1");
+}
+
+// Where the table fits in the upper window the lower one is not touched: under ^OW it keeps
+// the picture taken when the screen was divided.
+TEST_P(SplitScreenPaths, GraphicsTableOnATallSplitLeavesTheLowerWindowAlone) {
+    SplitHarness h(GetParam());
+    h.write_file("t.txt", numbered_lines('l', 40));
+    ASSERT_TRUE(h.start("T.TXT"));
+    h.press({ctrl_o, 'W'});
+    h.keys("X");
+    h.press({alt_g, 0x1B});
+    EXPECT_EQ(h.row(0).substr(0, 9), " C:T.TXT ");
+    EXPECT_EQ(h.word(1), "X1");  // typed over the first character
+    EXPECT_EQ(h.word(6), "l6");
+    EXPECT_EQ(h.row(12).substr(0, 12), "-C:T.TXT  /A");
+    EXPECT_EQ(h.word(13), "l1");
+    EXPECT_EQ(h.word(23), "l11");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, SplitScreenPaths, ::testing::Values(true, false),
                          [](const auto& p) { return p.param ? "DirectVideo" : "Terminal"; });
 
