@@ -31,6 +31,14 @@ std::string paste_for_line(std::string_view pasted) {
     return line;
 }
 
+// A paste into keys must play back as the pasted text, whole: only characters that type
+// themselves qualify. A control character or line end would run as a command, a character
+// outside ASCII cannot be a key, and a paste cut short would lose the rest unseen.
+bool pastes_as_keys(std::string_view pasted, size_t room) {
+    if (pasted.size() > room) return false;
+    return std::all_of(pasted.begin(), pasted.end(), [](char c) { return c >= ' ' && c < '\x7F'; });
+}
+
 // Removes the answer's last character from input_line and from the screen.
 void erase_last(Editor& e, uint8_t& length) {
     if (length == 0) return;
@@ -53,7 +61,14 @@ void echo(Editor& e, uint8_t ch) {
 // The key after ^P, taken literally; nullopt when a space cancels the ^P.
 std::optional<uint8_t> literal_key(Editor& e) {
     uint8_t k = get_key(e);
-    while (k >= 0x80 && k != key::del) k = get_key(e);
+    while (k >= 0x80 && k != key::del) {
+        // A paste is not one key: it goes nowhere, and the bell says so.
+        if (k == key::paste) {
+            e.keys.paste.clear();
+            ring_bell(e);
+        }
+        k = get_key(e);
+    }
     if (k == key::del) return key::del_char;
     if (k == ' ') return std::nullopt;
     return control_key(k);
@@ -65,7 +80,7 @@ void show_text_prompt(Editor& e, std::string_view prompt) {
     show_prompt(e, markup_from_text(prompt).data());
 }
 
-uint8_t read_line(Editor& e, uint8_t limit) {
+uint8_t read_line(Editor& e, uint8_t limit, AnswerKind kind) {
     // input_line holds 65 characters and the NUL.
     if (limit > e.input_line.size()) limit = static_cast<uint8_t>(e.input_line.size());
     uint8_t length = 0;
@@ -95,6 +110,19 @@ uint8_t read_line(Editor& e, uint8_t limit) {
         std::optional<uint8_t> ch;
         if (k == key::bs || k == ctrl_s || k == key::del_char || k == key::del) {
             erase_last(e, length);
+        } else if (k == key::paste && kind == AnswerKind::keys) {
+            // Refused whole, with the bell, rather than kept in part or as commands.
+            if (pastes_as_keys(e.keys.paste, limit > length ? limit - 1u - length : 0)) {
+                for (const char c : e.keys.paste) {
+                    e.input_line[length++] = c;
+                    echo(e, static_cast<uint8_t>(c));
+                }
+                e.input_line[length] = 0;
+                window_owed.note();
+            } else {
+                ring_bell(e);
+            }
+            e.keys.paste.clear();
         } else if (k == key::paste) {
             // As far as the answer has room, up to the first line end.
             for (const char c : paste_for_line(e.keys.paste)) {

@@ -18,9 +18,13 @@ inline constexpr uint8_t number_line_limit = 6;   // five digits
 // "Repeat count {([Q],0-254/*)}: ".
 void show_text_prompt(Editor& e, std::string_view prompt);
 
+// What an answer is: text (names, find strings, numbers), or keys to be played later (a
+// macro), where a pasted character has to mean what typing it would.
+enum class AnswerKind : uint8_t { text, keys };
+
 // Reads an answer into input_line (NUL-terminated) and returns its length; 0 is an empty
 // answer. ^U abandons the running command (throws MainLoopReenter).
-uint8_t read_line(Editor& e, uint8_t limit);
+uint8_t read_line(Editor& e, uint8_t limit, AnswerKind kind = AnswerKind::text);
 
 struct ParsedNumber {
     uint16_t value;

@@ -12,7 +12,7 @@ namespace koz {
 
 void cmd_macro_definition(Editor& e, uint8_t) {
     show_text_prompt(e, "Macro: ");
-    const uint8_t n = read_line(e, text_line_limit);
+    const uint8_t n = read_line(e, text_line_limit, AnswerKind::keys);
     set_macro_buffer(e, reinterpret_cast<const uint8_t*>(e.input_line.data()), n);
     if (n == 0) {
         redraw_top_row(e);

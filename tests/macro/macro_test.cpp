@@ -135,6 +135,87 @@ TEST_F(MacroTest, TheMacroPromptTakesControlKeysAndCaretPQuotes) {
     EXPECT_EQ(e.macro.buffer[0], macro_end);
 }
 
+// A paste at "Macro: " goes in as the keys that type it, where it may be typed before and
+// after other keys; played back it types exactly what was pasted, as typing would.
+TEST_F(MacroTest, APasteAtTheMacroPromptPlaysBackAsItsText) {
+    set_text("|");
+    for (char c : std::string{esc} + "M<") platform.push_code(static_cast<uint8_t>(c));
+    platform.paste("paste it (1-2) ~");
+    keys(">\r2\r");
+    EXPECT_EQ(macro_buffer(19), "<paste it (1-2) ~>\xFF");
+    EXPECT_EQ(raw(), "<paste it (1-2) ~><paste it (1-2) ~>|");
+    EXPECT_EQ(platform.console_bytes().find('\a'), std::string::npos);
+}
+
+// With word wrap on, the pasted macro wraps where typing the same keys does.
+TEST_F(MacroTest, APastedMacroWrapsInWModeAsTypedKeysDo) {
+    const std::string words = "one two three four five six";
+    std::string texts[2];
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted);
+        set_text("|");
+        e.file.file_mode = 'W';
+        e.file.cur_right_margin = 10;
+        platform.push_code(esc);
+        platform.push_code('M');
+        if (pasted)
+            platform.paste(words);
+        else
+            for (char c : words) platform.push_code(static_cast<uint8_t>(c));
+        keys("\r1\r");
+        texts[pasted] = raw();
+    }
+    EXPECT_NE(texts[0].find('\r'), std::string::npos);
+    EXPECT_EQ(texts[1], texts[0]);
+}
+
+// A paste the macro cannot play back as the pasted text is refused whole, with the bell: the
+// keys typed around it still count. Before, control characters went in to run as commands, and
+// text after a line end, outside ASCII or past the room left went missing unseen.
+TEST_F(MacroTest, APasteThatWouldNotPlayBackAsItsTextIsRefusedWithTheBell) {
+    struct Case {
+        const char* why;
+        std::string pasted;
+        std::string answer;  // with "x" typed before the paste and "y" after
+    };
+    const Case cases[] = {
+        // The answer holds 65 keys; the "y" typed after a full answer is dropped as ever.
+        {"fits the room left exactly", std::string(64, 'p'), "x" + std::string(64, 'p')},
+        {"one more than the room left", std::string(65, 'p'), "xy"},
+        {"a tab, which would move instead", "a\tb", "xy"},
+        {"Esc, which would run commands", "a\x1bKQ", "xy"},
+        {"a line end", "line\n", "xy"},
+        {"two lines", "one\r\ntwo", "xy"},
+        {"outside ASCII", "caf\xC3\xA9", "xy"},
+        {"DEL", "a\x7F", "xy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        set_text("|");
+        platform.console_bytes().clear();
+        for (char k : std::string{esc} + "Mx") platform.push_code(static_cast<uint8_t>(k));
+        platform.paste(c.pasted);
+        keys("y\r1\r");
+        const bool refused = c.answer == "xy";
+        EXPECT_EQ(platform.console_bytes().find('\a') != std::string::npos, refused);
+        EXPECT_EQ(macro_buffer(c.answer.size() + 1), c.answer + "\xFF");
+        EXPECT_EQ(raw(), c.answer + "|");
+        EXPECT_TRUE(e.keys.paste.empty());
+    }
+}
+
+// ^P quotes one key; a paste is not one, so it is refused with the bell and the next key is
+// the one quoted.
+TEST_F(MacroTest, APasteAfterCaretPIsRefusedWithTheBell) {
+    set_text("|ab");
+    for (char c : std::string{esc} + "M\x10") platform.push_code(static_cast<uint8_t>(c));
+    platform.paste("text");
+    keys("M\r0\r");
+    EXPECT_EQ(macro_buffer(2), "\r\xFF");
+    EXPECT_NE(platform.console_bytes().find('\a'), std::string::npos);
+    EXPECT_TRUE(e.keys.paste.empty());
+}
+
 TEST_F(MacroTest, AQuietMacroDrawsNothingUntilItEnds) {
     for (const bool quiet : {false, true}) {
         SCOPED_TRACE(quiet);
