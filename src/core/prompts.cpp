@@ -62,10 +62,10 @@ void echo(Editor& e, uint8_t ch) {
 std::optional<uint8_t> literal_key(Editor& e) {
     uint8_t k = get_key(e);
     while (k >= 0x80 && k != key::del) {
-        // A paste is not one key: it goes nowhere, and the bell says so.
+        // A paste is not one key: it goes nowhere, and the bell (if wanted) says so.
         if (k == key::paste) {
             e.keys.paste.clear();
-            ring_bell(e);
+            if (e.block.bell_on_error) ring_bell(e);
         }
         k = get_key(e);
     }
@@ -111,7 +111,7 @@ uint8_t read_line(Editor& e, uint8_t limit, AnswerKind kind) {
         if (k == key::bs || k == ctrl_s || k == key::del_char || k == key::del) {
             erase_last(e, length);
         } else if (k == key::paste && kind == AnswerKind::keys) {
-            // Refused whole, with the bell, rather than kept in part or as commands.
+            // Refused whole (with the bell, if wanted) rather than kept in part or as commands.
             if (pastes_as_keys(e.keys.paste, limit > length ? limit - 1u - length : 0)) {
                 for (const char c : e.keys.paste) {
                     e.input_line[length++] = c;
@@ -119,7 +119,7 @@ uint8_t read_line(Editor& e, uint8_t limit, AnswerKind kind) {
                 }
                 e.input_line[length] = 0;
                 window_owed.note();
-            } else {
+            } else if (e.block.bell_on_error) {
                 ring_bell(e);
             }
             e.keys.paste.clear();

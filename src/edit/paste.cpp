@@ -46,7 +46,7 @@ void cmd_paste(Editor& e, uint8_t) {
     FileState& f = e.file;
     auto table = e.block.graphics_table;
     const std::vector<uint8_t> codes = text_codes(e, e.keys.paste, table);
-    // Taken once: a paste key that comes again (from a macro) has no text of its own.
+    // Taken once: the text belongs to this one paste key.
     e.keys.paste.clear();
     if (codes.empty()) return;
     // One byte of the gap always stays free.

@@ -169,8 +169,8 @@ TEST_F(MacroTest, APastedMacroWrapsInWModeAsTypedKeysDo) {
     EXPECT_EQ(texts[1], texts[0]);
 }
 
-// A paste the macro cannot play back as the pasted text is refused whole, with the bell: the
-// keys typed around it still count. Before, control characters went in to run as commands, and
+// A paste the macro cannot play back as the pasted text is refused whole, with the bell when
+// errors ring it: the keys typed around it still count. Before, control characters went in to run as commands, and
 // text after a line end, outside ASCII or past the room left went missing unseen.
 TEST_F(MacroTest, APasteThatWouldNotPlayBackAsItsTextIsRefusedWithTheBell) {
     struct Case {
@@ -189,6 +189,7 @@ TEST_F(MacroTest, APasteThatWouldNotPlayBackAsItsTextIsRefusedWithTheBell) {
         {"outside ASCII", "caf\xC3\xA9", "xy"},
         {"DEL", "a\x7F", "xy"},
     };
+    e.block.bell_on_error = logical_true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         set_text("|");
@@ -204,16 +205,21 @@ TEST_F(MacroTest, APasteThatWouldNotPlayBackAsItsTextIsRefusedWithTheBell) {
     }
 }
 
-// ^P quotes one key; a paste is not one, so it is refused with the bell and the next key is
-// the one quoted.
+// ^P quotes one key; a paste is not one, so it is refused (with the bell when errors ring it,
+// silently when they do not) and the next key is the one quoted.
 TEST_F(MacroTest, APasteAfterCaretPIsRefusedWithTheBell) {
-    set_text("|ab");
-    for (char c : std::string{esc} + "M\x10") platform.push_code(static_cast<uint8_t>(c));
-    platform.paste("text");
-    keys("M\r0\r");
-    EXPECT_EQ(macro_buffer(2), "\r\xFF");
-    EXPECT_NE(platform.console_bytes().find('\a'), std::string::npos);
-    EXPECT_TRUE(e.keys.paste.empty());
+    for (const uint8_t bell : {logical_true, logical_false}) {
+        SCOPED_TRACE(int(bell));
+        e.block.bell_on_error = bell;
+        set_text("|ab");
+        platform.console_bytes().clear();
+        for (char c : std::string{esc} + "M\x10") platform.push_code(static_cast<uint8_t>(c));
+        platform.paste("text");
+        keys("M\r0\r");
+        EXPECT_EQ(macro_buffer(2), "\r\xFF");
+        EXPECT_EQ(platform.console_bytes().find('\a') != std::string::npos, bell == logical_true);
+        EXPECT_TRUE(e.keys.paste.empty());
+    }
 }
 
 TEST_F(MacroTest, AQuietMacroDrawsNothingUntilItEnds) {
