@@ -56,7 +56,7 @@ std::optional<Fcb> parse_pattern(std::string_view pattern) {
         if (c == '*') {
             while (pos < limit) out[pos++] = '?';
         } else if (pos < limit) {
-            out[pos++] = upper_char(c);
+            out[pos++] = ascii_upper(c);
         }
     }
     return out;
@@ -168,7 +168,7 @@ DosResult<DosFileSystem::Resolved> DosFileSystem::resolve(std::string_view path,
                                                           bool last_may_be_missing) const {
     using Result = DosResult<Resolved>;
     if (path.size() >= 2 && path[1] == ':') {
-        if (upper_char(path[0]) != 'C') return Result::fail(DosError::invalid_drive);
+        if (ascii_upper(path[0]) != 'C') return Result::fail(DosError::invalid_drive);
         path.remove_prefix(2);
     }
     Resolved out;

@@ -16,7 +16,7 @@ std::string alias_part(std::string_view part, size_t limit) {
         if (out.size() == limit) break;
         const auto u = static_cast<unsigned char>(c);
         if (c == ' ' || c == '.' || u >= 0x80) continue;
-        out += is_dos_name_char(c) ? upper_char(c) : '_';
+        out += is_dos_name_char(c) ? ascii_upper(c) : '_';
     }
     return out;
 }
@@ -31,7 +31,7 @@ int twin_rank(std::string_view host) {
 
 std::string upper_case(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = upper_char(c);
+    for (char& c : out) c = ascii_upper(c);
     return out;
 }
 

@@ -8,10 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/chars.h"
+
 namespace koz::platform {
 
-// DOS names know only ASCII letters; no locale.
-constexpr char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+// DOS names know only ASCII letters; no locale (ascii_upper for one character).
 std::string upper_case(std::string_view s);
 std::string lower_case(std::string_view s);
 

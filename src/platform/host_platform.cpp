@@ -264,7 +264,14 @@ BiosKey HostPlatform::bios_read_key() {
     return k;
 }
 
-void HostPlatform::wait_for_event() {
+void HostPlatform::wait_for_event() { wait_until(std::nullopt); }
+
+bool HostPlatform::wait_for_event_after_key(uint32_t ms) {
+    if (!last_key_at_ || now() >= *last_key_at_ + ms) return false;
+    return wait_until(*last_key_at_ + ms);
+}
+
+bool HostPlatform::wait_until(std::optional<Millis> end) {
     present(true);
     for (;;) {
         pump();
@@ -272,32 +279,20 @@ void HostPlatform::wait_for_event() {
         // instead of spinning.
         if (!keys_.empty() || resize_wakes_) {
             resize_wakes_ = false;
-            return;
-        }
-        int timeout = -1;
-        if (auto d = decoder_.deadline()) timeout = static_cast<int>(std::max<Millis>(0, *d - now()));
-        TerminalDevice::Wake w = terminal_->wait(timeout);
-        // The terminal is gone, or a signal ends the program: nobody can answer a question
-        // or see the text any more.
-        check_ending();
-        if (w == TerminalDevice::Wake::signal) return;
-    }
-}
-
-bool HostPlatform::wait_for_event_after_key(uint32_t ms) {
-    if (!last_key_at_ || now() >= *last_key_at_ + ms) return false;
-    const Millis end = *last_key_at_ + ms;
-    present(true);
-    for (;;) {
-        pump();
-        if (!keys_.empty() || resize_wakes_) {
-            resize_wakes_ = false;
             return true;
         }
-        Millis left = end - now();
-        if (left <= 0) return false;
-        if (auto d = decoder_.deadline()) left = std::min<Millis>(left, std::max<Millis>(0, *d - now()));
-        TerminalDevice::Wake w = terminal_->wait(static_cast<int>(left));
+        std::optional<Millis> left;
+        if (end) {
+            left = *end - now();
+            if (*left <= 0) return false;
+        }
+        if (auto d = decoder_.deadline()) {
+            const Millis until_decided = std::max<Millis>(0, *d - now());
+            left = left ? std::min(*left, until_decided) : until_decided;
+        }
+        TerminalDevice::Wake w = terminal_->wait(left ? static_cast<int>(*left) : -1);
+        // The terminal is gone, or a signal ends the program: nobody can answer a question
+        // or see the text any more.
         check_ending();
         if (w == TerminalDevice::Wake::signal) return true;
     }

@@ -53,6 +53,9 @@ private:
     Millis now() const;
     void pump();                 // read what the terminal has, decode it
     void present(bool force);    // show video memory on the terminal
+    // Shows the picture, then sleeps until a key, a resize or a signal (true) or until `end`
+    // (false); none: no time limit.
+    bool wait_until(std::optional<Millis> end);
     void adopt_terminal_size();
     // Hang-up or a signal that ends the program: save, restore the terminal, say what was
     // saved and end (by the signal itself when there was one).
